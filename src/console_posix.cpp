@@ -1,0 +1,203 @@
+#include "console.h"
+
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+
+namespace console {
+
+namespace {
+
+constexpr unsigned char kEscape = 27;
+
+// The bytes that follow an Escape within this time belong to the same key:
+// terminals send arrow, function and Alt keys as ESC and more bytes at once.
+constexpr int kSequenceMs = 50;
+
+// The terminal's mode while a key is awaited, and the mode to restore. Both
+// are set before in_key_mode becomes 1; the signal handlers read them.
+termios saved_mode, key_mode;
+volatile std::sig_atomic_t in_key_mode = 0;
+
+void enter_key_mode() { tcsetattr(STDIN_FILENO, TCSANOW, &key_mode); }
+void leave_key_mode() { tcsetattr(STDIN_FILENO, TCSANOW, &saved_mode); }
+
+void set_handler(int sig, void (*handler)(int))
+{
+    struct sigaction action {};
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    sigaction(sig, &action, nullptr);
+}
+
+// A fatal signal: put the terminal back, then die of the same signal. It
+// stays blocked until the handler returns, and then the default action ends
+// the process.
+void on_fatal(int sig)
+{
+    if (in_key_mode) leave_key_mode();
+    set_handler(sig, SIG_DFL);
+    raise(sig);
+}
+
+// Ctrl-Z: put the terminal back and stop; once continued, wait for the key
+// again in key mode.
+void on_stop(int)
+{
+    const int saved_errno = errno;
+    if (in_key_mode) leave_key_mode();
+    set_handler(SIGTSTP, SIG_DFL);
+    sigset_t stop;
+    sigemptyset(&stop);
+    sigaddset(&stop, SIGTSTP);
+    sigprocmask(SIG_UNBLOCK, &stop, nullptr);
+    raise(SIGTSTP);  // the process stops here until SIGCONT
+    set_handler(SIGTSTP, on_stop);
+    if (in_key_mode) enter_key_mode();
+    errno = saved_errno;
+}
+
+// Also after a stop that could not be caught (SIGSTOP).
+void on_continue(int)
+{
+    const int saved_errno = errno;
+    if (in_key_mode) enter_key_mode();
+    errno = saved_errno;
+}
+
+// Once, before the terminal first leaves its mode. A signal that the
+// program was started with ignored stays ignored.
+void install_handlers()
+{
+    static bool installed = false;
+    if (installed) return;
+    installed = true;
+    auto unless_ignored = [](int sig, void (*handler)(int)) {
+        struct sigaction old {};
+        if (sigaction(sig, nullptr, &old) == 0 && old.sa_handler != SIG_IGN) set_handler(sig, handler);
+    };
+    for (const int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) unless_ignored(sig, on_fatal);
+    unless_ignored(SIGTSTP, on_stop);
+    set_handler(SIGCONT, on_continue);
+}
+
+enum class Read { byte, timeout, end };
+
+// One byte from the terminal, waiting at most timeout_ms (-1: no limit).
+Read next_byte(unsigned char& c, int timeout_ms)
+{
+    for (;;) {
+        pollfd input{STDIN_FILENO, POLLIN, 0};
+        const int ready = poll(&input, 1, timeout_ms);
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready == 0) return Read::timeout;
+        if (ready < 0) return Read::end;
+        const ssize_t n = read(STDIN_FILENO, &c, 1);
+        if (n == 1) return Read::byte;
+        if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+        return Read::end;  // the terminal has hung up
+    }
+}
+
+// The rest of a UTF-8 character, so that none of it is left for the entry.
+void skip_continuation(unsigned char lead)
+{
+    int more = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : 0;
+    unsigned char c;
+    while (more-- > 0 && next_byte(c, kSequenceMs) == Read::byte) {}
+}
+
+// The rest of a key that began with ESC and `second`: a control sequence
+// ESC [ parameters final (ESC [ [ letter on the Linux console), ESC O
+// letter, or Alt with a character.
+void skip_sequence(unsigned char second)
+{
+    unsigned char c;
+    if (second == '[') {
+        bool first = true;
+        while (next_byte(c, kSequenceMs) == Read::byte) {
+            if (first && c == '[') {
+                next_byte(c, kSequenceMs);
+                return;
+            }
+            first = false;
+            if (c >= 0x40 && c <= 0x7e) return;
+        }
+    } else if (second == 'O') {
+        next_byte(c, kSequenceMs);
+    } else {
+        skip_continuation(second);
+    }
+}
+
+// One key press. The terminal's end-of-file character (Ctrl-D) ends input
+// here as it does at a prompt.
+Key terminal_key()
+{
+    unsigned char c;
+    if (next_byte(c, -1) != Read::byte) return Key::escape;
+    const cc_t eof = saved_mode.c_cc[VEOF];
+    if (eof != _POSIX_VDISABLE && c == eof) return Key::escape;
+    if (c == kEscape) {
+        unsigned char second;
+        if (next_byte(second, kSequenceMs) != Read::byte) return Key::escape;
+        skip_sequence(second);
+        return Key::other;
+    }
+    skip_continuation(c);
+    return Key::other;
+}
+
+// Not a terminal: the next byte of the input stream that is not white space.
+Key stream_key()
+{
+    char c;
+    if (!(std::cin >> c)) return Key::escape;
+    return static_cast<unsigned char>(c) == kEscape ? Key::escape : Key::other;
+}
+
+}  // namespace
+
+void clear_screen()
+{
+    const char* term = std::getenv("TERM");
+    if (!isatty(STDOUT_FILENO) || (term && std::strcmp(term, "dumb") == 0)) return;
+    std::cout << "\x1b[H\x1b[2J\x1b[3J" << std::flush;
+}
+
+// The terminal leaves its mode here and only here, and comes back before
+// the key is returned; the handlers above cover the ways out in between.
+Key read_key()
+{
+    std::cout.flush();
+    if (!isatty(STDIN_FILENO) || tcgetattr(STDIN_FILENO, &saved_mode) != 0) return stream_key();
+    key_mode = saved_mode;
+    key_mode.c_lflag &= ~tcflag_t(ICANON | ECHO);
+    key_mode.c_cc[VMIN] = 1;
+    key_mode.c_cc[VTIME] = 0;
+    install_handlers();
+
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    in_key_mode = 1;
+    enter_key_mode();
+    const Key key = terminal_key();
+    leave_key_mode();
+    in_key_mode = 0;
+    return key;
+}
+
+void final_pause()
+{
+    std::cout << "Press any key to continue . . . " << std::flush;
+    read_key();
+    std::cout << std::endl;
+}
+
+}  // namespace console

@@ -1,0 +1,44 @@
+#include "console.h"
+
+#include <conio.h>
+
+#include <cstdlib>
+#include <iostream>
+
+namespace console {
+
+namespace {
+
+constexpr int kEscape = 27;
+constexpr int kNoConsole = -1;  // what _getch gives without a console
+
+// Arrow and function keys arrive as two codes, the first one 0 or 224.
+constexpr bool is_prefix(int code) { return code == 0 || code == 224; }
+
+}  // namespace
+
+void clear_screen()
+{
+    std::cout.flush();
+    std::system("cls");
+}
+
+Key read_key()
+{
+    std::cout.flush();
+    const int code = _getch();
+    if (code == kNoConsole) return Key::escape;
+    if (is_prefix(code)) {
+        _getch();
+        return Key::other;
+    }
+    return code == kEscape ? Key::escape : Key::other;
+}
+
+void final_pause()
+{
+    std::cout.flush();
+    std::system("PAUSE");
+}
+
+}  // namespace console

@@ -1,0 +1,306 @@
+// The whole program in a pseudo-terminal, as a person at a keyboard uses it.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <thread>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr std::string_view kClear = "\x1b[H\x1b[2J\x1b[3J";
+constexpr auto kPatience = 10s;
+
+// After a first failure the rest of a test does not wait again.
+bool failed() { return ::testing::Test::HasFailure(); }
+
+bool same_modes(const termios& a, const termios& b)
+{
+    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
+           a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
+}
+
+// The program on a fresh pseudo-terminal. With job control, a small shell
+// stands between: the program runs as its own foreground job, so that
+// Ctrl-Z stops it, and the shell reports the stop on `stopped` and resumes
+// the job when a byte arrives on `resume`.
+class Terminal {
+public:
+    explicit Terminal(const char* term, bool job_control = false)
+    {
+        if (job_control && (pipe(stopped_) != 0 || pipe(resume_) != 0)) ADD_FAILURE() << "pipe";
+        winsize size{24, 80, 0, 0};
+        pid_ = forkpty(&master_, nullptr, nullptr, &size);
+        if (pid_ == 0) {
+            setenv("TERM", term, 1);
+            if (job_control) shell();
+            execl(MDATES_PROGRAM, "mdates", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        EXPECT_GT(pid_, 0) << "forkpty";
+        // A descriptor of our own on the terminal, to read its modes.
+        slave_ = open(ptsname(master_), O_RDWR | O_NOCTTY);
+        EXPECT_GE(slave_, 0);
+        tcgetattr(slave_, &before_);
+    }
+
+    ~Terminal()
+    {
+        if (pid_ > 0 && !exited_) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+        close(master_);
+        close(slave_);
+        for (const int fd : {stopped_[0], stopped_[1], resume_[0], resume_[1]})
+            if (fd >= 0) close(fd);
+    }
+
+    void type(std::string_view keys)
+    {
+        ASSERT_EQ(write(master_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
+    }
+
+    // Everything the program writes from here up to and including `text`.
+    std::string read_until(std::string_view text)
+    {
+        if (failed()) return {};
+        const auto deadline = std::chrono::steady_clock::now() + kPatience;
+        for (;;) {
+            const auto found = screen_.find(text, seen_);
+            if (found != std::string::npos) {
+                const auto end = found + text.size();
+                std::string part = screen_.substr(seen_, end - seen_);
+                seen_ = end;
+                return part;
+            }
+            if (std::chrono::steady_clock::now() > deadline) {
+                ADD_FAILURE() << "no \"" << text << "\" in:\n" << screen_.substr(seen_);
+                return {};
+            }
+            pull(50);
+        }
+    }
+
+    // The key wait switches off canonical input; the terminal shows when.
+    bool wait_key_mode(bool on)
+    {
+        if (failed()) return false;
+        const auto deadline = std::chrono::steady_clock::now() + kPatience;
+        while (std::chrono::steady_clock::now() < deadline) {
+            const termios now = modes();
+            if (((now.c_lflag & ICANON) == 0) == on) return true;
+            std::this_thread::sleep_for(2ms);
+        }
+        ADD_FAILURE() << "the key wait " << (on ? "did not begin" : "did not end");
+        return false;
+    }
+
+    int wait_exit()
+    {
+        const auto deadline = std::chrono::steady_clock::now() + kPatience;
+        int status = -1;
+        while (std::chrono::steady_clock::now() < deadline) {
+            pull(10);
+            if (waitpid(pid_, &status, WNOHANG) == pid_) {
+                exited_ = true;
+                pull(10);
+                return status;
+            }
+        }
+        ADD_FAILURE() << "the program did not end";
+        return status;
+    }
+
+    // For the job-control shell: wait for the job to stop, then resume it.
+    bool wait_stopped()
+    {
+        pollfd report{stopped_[0], POLLIN, 0};
+        char c;
+        return poll(&report, 1, 10000) == 1 && read(stopped_[0], &c, 1) == 1;
+    }
+    void resume() { ASSERT_EQ(write(resume_[1], "c", 1), 1); }
+
+    termios modes() const
+    {
+        termios t{};
+        tcgetattr(slave_, &t);
+        return t;
+    }
+    const termios& modes_before() const { return before_; }
+    const std::string& screen() const { return screen_; }
+
+private:
+    void pull(int timeout_ms)
+    {
+        pollfd out{master_, POLLIN, 0};
+        if (poll(&out, 1, timeout_ms) != 1) return;
+        char buf[4096];
+        const ssize_t n = read(master_, buf, sizeof buf);
+        if (n > 0) screen_.append(buf, static_cast<std::size_t>(n));
+    }
+
+    // In the child: start the program as a foreground job and mind it.
+    [[noreturn]] void shell()
+    {
+        signal(SIGTTOU, SIG_IGN);
+        const pid_t job = fork();
+        if (job == 0) {
+            setpgid(0, 0);
+            tcsetpgrp(STDIN_FILENO, getpid());
+            signal(SIGTTOU, SIG_DFL);
+            execl(MDATES_PROGRAM, "mdates", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        setpgid(job, job);
+        tcsetpgrp(STDIN_FILENO, job);
+        for (;;) {
+            int status;
+            if (waitpid(job, &status, WUNTRACED) != job) _exit(126);
+            if (WIFSTOPPED(status)) {
+                char c;
+                if (write(stopped_[1], "s", 1) != 1 || read(resume_[0], &c, 1) != 1) _exit(125);
+                kill(job, SIGCONT);
+                continue;
+            }
+            _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
+        }
+    }
+
+    pid_t pid_ = -1;
+    int master_ = -1, slave_ = -1;
+    int stopped_[2] = {-1, -1}, resume_[2] = {-1, -1};
+    bool exited_ = false;
+    termios before_{};
+    std::string screen_;
+    std::size_t seen_ = 0;
+};
+
+bool exited_0(int status) { return WIFEXITED(status) && WEXITSTATUS(status) == 0; }
+
+// Types two dates and waits for the key.
+void enter_pass(Terminal& t, std::string_view date1, std::string_view date2)
+{
+    t.read_until(" D : ");
+    t.type(date1);
+    t.read_until("enter 2: ");
+    t.type(date2);
+    t.read_until("Press ESC to exit...\r\n");
+    t.wait_key_mode(true);
+}
+
+TEST(Terminal, ClearsEachPassAndTakesKeysWithoutEcho)
+{
+    Terminal t("xterm");
+    EXPECT_EQ(t.read_until(" D : "), std::string(kClear) + "enter 1: \r\nEnter DATE \r\n D : ");
+    t.type("1 2 2011\r");
+    t.read_until("enter 2: ");
+    t.type("5 3 2011\r");
+    const std::string pass = t.read_until("Press ESC to exit...\r\n");
+    EXPECT_NE(pass.find(" Date interval is 32\r\n"), std::string::npos) << pass;
+    EXPECT_NE(pass.find("The date is (d.m.y) : 28.2.2011\r\n"), std::string::npos) << pass;
+    t.wait_key_mode(true);
+
+    // Any other key: a new pass on a cleared screen, the key not shown.
+    t.type("x");
+    EXPECT_EQ(t.read_until(kClear), std::string(kClear)) << "a key was echoed";
+    t.wait_key_mode(false);
+
+    // An arrow key is one key, not Escape, and none of it reaches the entry.
+    enter_pass(t, "1 1 2011 1 1 2012\r", "");
+    t.type("\x1b[A");
+    t.read_until(kClear);
+    t.read_until(" D : ");
+    t.type("31 12 2011\r");
+    const std::string entry = t.read_until(" Y : ");
+    EXPECT_EQ(entry, "31 12 2011\r\n M :  Y : ");
+    t.read_until("enter 2: ");
+    t.type("1 1 2012\r");
+    EXPECT_NE(t.read_until("Press ESC to exit...\r\n").find(" Date interval is 1\r\n"), std::string::npos);
+    t.wait_key_mode(true);
+
+    // Escape, then the pause, then one more key.
+    t.type("\x1b");
+    t.read_until("Press any key to continue . . . ");
+    t.wait_key_mode(true);
+    t.type("q");
+    EXPECT_TRUE(exited_0(t.wait_exit()));
+    EXPECT_TRUE(same_modes(t.modes(), t.modes_before()));
+}
+
+TEST(Terminal, InterruptAtTheKeyWaitRestoresTheTerminal)
+{
+    Terminal t("xterm");
+    enter_pass(t, "1 2 2011\r", "5 3 2011\r");
+    EXPECT_FALSE(same_modes(t.modes(), t.modes_before()));
+    t.type("\x03");  // Ctrl-C
+    const int status = t.wait_exit();
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << "status " << status;
+    EXPECT_TRUE(same_modes(t.modes(), t.modes_before()));
+}
+
+TEST(Terminal, StopAndContinueAtTheKeyWait)
+{
+    Terminal t("xterm", true);
+    enter_pass(t, "1 2 2011\r", "5 3 2011\r");
+    t.type("\x1a");  // Ctrl-Z
+    ASSERT_TRUE(t.wait_stopped());
+    EXPECT_TRUE(same_modes(t.modes(), t.modes_before())) << "stopped with the terminal in key mode";
+    t.resume();
+    t.wait_key_mode(true);
+    t.type("\x1b");
+    t.read_until("Press any key to continue . . . ");
+    t.wait_key_mode(true);
+    t.type("q");
+    EXPECT_TRUE(exited_0(t.wait_exit()));
+    EXPECT_TRUE(same_modes(t.modes(), t.modes_before()));
+}
+
+TEST(Terminal, EndOfInputEndsTheEntryAndTheKeyWait)
+{
+    {
+        Terminal t("xterm");
+        enter_pass(t, "1 2 2011\r", "5 3 2011\r");
+        t.type("\x04");  // Ctrl-D at the key wait: as Escape
+        t.read_until("Press any key to continue . . . ");
+        t.wait_key_mode(true);
+        t.type("\x04");
+        EXPECT_TRUE(exited_0(t.wait_exit()));
+        EXPECT_TRUE(same_modes(t.modes(), t.modes_before()));
+    }
+    {
+        Terminal t("xterm");
+        t.read_until(" D : ");
+        t.type("\x04");  // Ctrl-D at a prompt: the program ends at once
+        EXPECT_TRUE(exited_0(t.wait_exit()));
+        EXPECT_EQ(t.screen().find("Press any key"), std::string::npos);
+    }
+}
+
+TEST(Terminal, DumbTerminalGetsNoControlSequences)
+{
+    Terminal t("dumb");
+    enter_pass(t, "1 2 2011\r", "5 3 2011\r");
+    t.type("x");
+    t.wait_key_mode(false);
+    enter_pass(t, "1 1 2011 1 1 2012\r", "");
+    t.type("\x1b");
+    t.read_until("Press any key to continue . . . ");
+    t.wait_key_mode(true);
+    t.type("q");
+    EXPECT_TRUE(exited_0(t.wait_exit()));
+    EXPECT_EQ(t.screen().find('\x1b'), std::string::npos);
+}
+
+}  // namespace
