@@ -29,10 +29,13 @@ volatile std::sig_atomic_t in_key_mode = 0;
 void enter_key_mode() { tcsetattr(STDIN_FILENO, TCSANOW, &key_mode); }
 void leave_key_mode() { tcsetattr(STDIN_FILENO, TCSANOW, &saved_mode); }
 
+// With SA_RESTART, so that a read of the entry that a stop and continue
+// interrupt goes on as if nothing had happened.
 void set_handler(int sig, void (*handler)(int))
 {
     struct sigaction action {};
     action.sa_handler = handler;
+    action.sa_flags = SA_RESTART;
     sigemptyset(&action.sa_mask);
     sigaction(sig, &action, nullptr);
 }

@@ -250,7 +250,7 @@ TEST(Terminal, InterruptAtTheKeyWaitRestoresTheTerminal)
     EXPECT_TRUE(same_modes(t.modes(), t.modes_before()));
 }
 
-TEST(Terminal, StopAndContinueAtTheKeyWait)
+TEST(Terminal, StopAndContinueAtTheKeyWaitAndAtAPrompt)
 {
     Terminal t("xterm", true);
     enter_pass(t, "1 2 2011\r", "5 3 2011\r");
@@ -258,6 +258,19 @@ TEST(Terminal, StopAndContinueAtTheKeyWait)
     ASSERT_TRUE(t.wait_stopped());
     EXPECT_TRUE(same_modes(t.modes(), t.modes_before())) << "stopped with the terminal in key mode";
     t.resume();
+    t.wait_key_mode(true);
+
+    // At a prompt the entry goes on where it was.
+    t.type("x");
+    t.read_until(" D : ");
+    t.wait_key_mode(false);
+    t.type("\x1a");
+    ASSERT_TRUE(t.wait_stopped());
+    t.resume();
+    t.type("1 1 2011 1 1 2012\r");
+    // ^Z is the terminal's own echo of the key.
+    EXPECT_EQ(t.read_until("enter 2: "), "^Z1 1 2011 1 1 2012\r\n M :  Y : \r\nenter 2: ");
+    t.read_until("Press ESC to exit...\r\n");
     t.wait_key_mode(true);
     t.type("\x1b");
     t.read_until("Press any key to continue . . . ");
