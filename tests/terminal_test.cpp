@@ -200,6 +200,18 @@ void enter_pass(Terminal& t, std::string_view date1, std::string_view date2)
     t.wait_key_mode(true);
 }
 
+// Escape, then the pause, then one more key: exit code 0, and the terminal
+// as it was.
+void escape_and_exit(Terminal& t)
+{
+    t.type("\x1b");
+    t.read_until("Press any key to continue . . . ");
+    t.wait_key_mode(true);
+    t.type("q");
+    EXPECT_TRUE(exited_0(t.wait_exit()));
+    EXPECT_TRUE(same_modes(t.modes(), t.modes_before()));
+}
+
 TEST(Terminal, ClearsEachPassAndTakesKeysWithoutEcho)
 {
     Terminal t("xterm");
@@ -230,13 +242,7 @@ TEST(Terminal, ClearsEachPassAndTakesKeysWithoutEcho)
     EXPECT_NE(t.read_until("Press ESC to exit...\r\n").find(" Date interval is 1\r\n"), std::string::npos);
     t.wait_key_mode(true);
 
-    // Escape, then the pause, then one more key.
-    t.type("\x1b");
-    t.read_until("Press any key to continue . . . ");
-    t.wait_key_mode(true);
-    t.type("q");
-    EXPECT_TRUE(exited_0(t.wait_exit()));
-    EXPECT_TRUE(same_modes(t.modes(), t.modes_before()));
+    escape_and_exit(t);
 }
 
 TEST(Terminal, InterruptAtTheKeyWaitRestoresTheTerminal)
@@ -272,12 +278,7 @@ TEST(Terminal, StopAndContinueAtTheKeyWaitAndAtAPrompt)
     EXPECT_EQ(t.read_until("enter 2: "), "^Z1 1 2011 1 1 2012\r\n M :  Y : \r\nenter 2: ");
     t.read_until("Press ESC to exit...\r\n");
     t.wait_key_mode(true);
-    t.type("\x1b");
-    t.read_until("Press any key to continue . . . ");
-    t.wait_key_mode(true);
-    t.type("q");
-    EXPECT_TRUE(exited_0(t.wait_exit()));
-    EXPECT_TRUE(same_modes(t.modes(), t.modes_before()));
+    escape_and_exit(t);
 }
 
 TEST(Terminal, EndOfInputEndsTheEntryAndTheKeyWait)
@@ -308,11 +309,7 @@ TEST(Terminal, DumbTerminalGetsNoControlSequences)
     t.type("x");
     t.wait_key_mode(false);
     enter_pass(t, "1 1 2011 1 1 2012\r", "");
-    t.type("\x1b");
-    t.read_until("Press any key to continue . . . ");
-    t.wait_key_mode(true);
-    t.type("q");
-    EXPECT_TRUE(exited_0(t.wait_exit()));
+    escape_and_exit(t);
     EXPECT_EQ(t.screen().find('\x1b'), std::string::npos);
 }
 
