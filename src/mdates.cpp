@@ -47,9 +47,9 @@ constexpr Year floor_div4(Year y) noexcept { return y >> 2; }
 // last day of the previous month and day length+1 the 1st of the next.
 //
 // Years are counted from March, so that the leap day is the last day of its
-// year and every year but its February has fixed month lengths. From March
-// the lengths run 31 30 31 30 31 | 31 30 31 30 31 | 31 28/29, and the days
-// before month mp (March = 0) are (153 * mp + 2) / 5. Every fourth
+// year and all other months have fixed lengths. From March the lengths run
+// 31 30 31 30 31 | 31 30 31 30 31 | 31 28/29, and the days before month mp
+// (March = 0) are (153 * mp + 2) / 5. Every fourth
 // March-based year (the one holding February of a year divisible by 4) has
 // 366 days, so a 4-year cycle is exactly 1461 days.
 constexpr DayNumber day_number(Year y, Month m, Day d) noexcept
