@@ -125,8 +125,8 @@ constexpr DayCount steps_until(Tdmy a, Tdmy b) noexcept
     return to - from;
 }
 
-// Kept out of line, so that the common case in DateIntervalCount stays small.
-[[gnu::noinline]] DayCount interval_off_calendar(Tdmy a, Tdmy b) noexcept
+// The interval when a date is off the calendar: the earlier one steps.
+DayCount interval_off_calendar(Tdmy a, Tdmy b) noexcept
 {
     switch (Tdmy::test(a, b)) {
     case 0: return 0;
