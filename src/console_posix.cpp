@@ -124,15 +124,12 @@ void skip_sequence(unsigned char second)
 {
     unsigned char c;
     if (second == '[') {
-        bool first = true;
-        while (next_byte(c, kSequenceMs) == Read::byte) {
-            if (first && c == '[') {
-                next_byte(c, kSequenceMs);
-                return;
-            }
-            first = false;
-            if (c >= 0x40 && c <= 0x7e) return;
+        if (next_byte(c, kSequenceMs) != Read::byte) return;
+        if (c == '[') {
+            next_byte(c, kSequenceMs);
+            return;
         }
+        while (!(c >= 0x40 && c <= 0x7e) && next_byte(c, kSequenceMs) == Read::byte) {}
     } else if (second == 'O') {
         next_byte(c, kSequenceMs);
     } else {
