@@ -1,13 +1,17 @@
 // Cost of the date arithmetic against one-day stepping and against the
-// standard library's day numbers. Run bench/ratios.py for the ratios.
+// standard library's day numbers, and of dates as text against the
+// standard library's number conversions. Run bench/ratios.py for the ratios.
+#include "date_text.h"
 #include "mdates.h"
 #include "stepping.h"
 
 #include <benchmark/benchmark.h>
 
+#include <charconv>
 #include <chrono>
 #include <cstdint>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace {
@@ -85,19 +89,22 @@ void BM_SteppingInterval(benchmark::State& state)
 }
 BENCHMARK(BM_SteppingInterval)->Name("BM_SteppingInterval/2000_years");
 
-// The yardstick: a day-number difference in the standard library's
-// (Gregorian) calendar, on the same fields.
+// The yardsticks: day numbers in the standard library's (Gregorian)
+// calendar, on the same fields.
+std::vector<std::chrono::year_month_day> chrono_dates(const std::vector<Tdmy>& v)
+{
+    using namespace std::chrono;
+    std::vector<year_month_day> out;
+    for (const auto& t : v)
+        out.emplace_back(year{t.y}, month{static_cast<unsigned>(t.m)}, day{static_cast<unsigned>(t.d)});
+    return out;
+}
+
 void BM_ChronoDifference(benchmark::State& state)
 {
     using namespace std::chrono;
-    auto ymd = [](const std::vector<Tdmy>& v) {
-        std::vector<year_month_day> out;
-        for (const auto& t : v)
-            out.emplace_back(year{t.y}, month{static_cast<unsigned>(t.m)}, day{static_cast<unsigned>(t.d)});
-        return out;
-    };
-    const auto a = ymd(starts());
-    const auto b = ymd(years_later(2000));
+    const auto a = chrono_dates(starts());
+    const auto b = chrono_dates(years_later(2000));
     std::size_t i = 0;
     for (auto _ : state) {
         benchmark::DoNotOptimize((sys_days(b[i]) - sys_days(a[i])).count());
@@ -105,6 +112,98 @@ void BM_ChronoDifference(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ChronoDifference)->Name("BM_ChronoDifference/2000_years");
+
+void BM_ChronoShift(benchmark::State& state)
+{
+    using namespace std::chrono;
+    const days n{state.range(0)};
+    const auto a = chrono_dates(starts());
+    std::size_t i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(year_month_day{sys_days{a[i]} + n});
+        i = (i + 1) & (kDates - 1);
+    }
+}
+BENCHMARK(BM_ChronoShift)->Arg(5)->Arg(1000000);
+
+// Dates as text: the same dates in each notation, read and written, against
+// std::from_chars and std::to_chars on the same three numbers.
+std::vector<std::string> texts(date_text::Notation notation)
+{
+    std::vector<std::string> out;
+    for (const auto& t : starts()) {
+        char buf[date_text::kMaxDateText];
+        out.emplace_back(buf, date_text::write_date(buf, t, notation));
+    }
+    return out;
+}
+
+void BM_ReadDate(benchmark::State& state, date_text::Notation notation)
+{
+    const auto text = texts(notation);
+    std::size_t i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(date_text::read_date(text[i]));
+        i = (i + 1) & (kDates - 1);
+    }
+}
+BENCHMARK_CAPTURE(BM_ReadDate, dmy, date_text::Notation::dmy);
+BENCHMARK_CAPTURE(BM_ReadDate, iso, date_text::Notation::iso);
+
+// Three numbers and the two separators between them, checked as the date
+// reader checks them.
+void BM_FromChars(benchmark::State& state)
+{
+    const auto text = texts(date_text::Notation::dmy);
+    std::size_t i = 0;
+    for (auto _ : state) {
+        const char* p = text[i].data();
+        const char* end = p + text[i].size();
+        std::int32_t d = 0, m = 0, y = 0;
+        auto r = std::from_chars(p, end, d);
+        bool ok = r.ec == std::errc{} && r.ptr < end && *r.ptr == '.';
+        r = std::from_chars(r.ptr + ok, end, m);
+        ok &= r.ec == std::errc{} && r.ptr < end && *r.ptr == '.';
+        r = std::from_chars(r.ptr + ok, end, y);
+        ok &= r.ec == std::errc{} && r.ptr == end;
+        benchmark::DoNotOptimize(Tdmy{d, m, y});
+        benchmark::DoNotOptimize(ok);
+        i = (i + 1) & (kDates - 1);
+    }
+}
+BENCHMARK(BM_FromChars)->Name("BM_FromChars/dmy");
+
+void BM_WriteDate(benchmark::State& state, date_text::Notation notation)
+{
+    const auto& a = starts();
+    char buf[date_text::kMaxDateText];
+    std::size_t i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(date_text::write_date(buf, a[i], notation));
+        benchmark::ClobberMemory();
+        i = (i + 1) & (kDates - 1);
+    }
+}
+BENCHMARK_CAPTURE(BM_WriteDate, dmy, date_text::Notation::dmy);
+BENCHMARK_CAPTURE(BM_WriteDate, iso, date_text::Notation::iso);
+
+void BM_ToChars(benchmark::State& state)
+{
+    const auto& a = starts();
+    char buf[64];  // room for three numbers however to_chars fares
+    char* const end = buf + sizeof buf;
+    std::size_t i = 0;
+    for (auto _ : state) {
+        char* p = std::to_chars(buf, end, a[i].d).ptr;
+        *p++ = '.';
+        p = std::to_chars(p, end, a[i].m).ptr;
+        *p++ = '.';
+        benchmark::DoNotOptimize(std::to_chars(p, end, a[i].y).ptr);
+        benchmark::ClobberMemory();
+        i = (i + 1) & (kDates - 1);
+    }
+}
+BENCHMARK(BM_ToChars)->Name("BM_ToChars/dmy");
 
 }  // namespace
 

@@ -1,6 +1,9 @@
-// Arbitrary fields and counts into the date arithmetic. Under the
-// sanitizers any undefined behaviour stops the run; where one-day stepping
-// stays short, the results must equal it.
+// Arbitrary fields and counts into the date arithmetic, and arbitrary text
+// into the date reader. Under the sanitizers any undefined behaviour stops
+// the run; where one-day stepping stays short, the results must equal it;
+// and whatever the reader takes writes back to text that reads as the same
+// date.
+#include "date_text.h"
 #include "mdates.h"
 #include "stepping.h"
 
@@ -9,6 +12,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
+#include <string>
 
 namespace {
 
@@ -29,6 +33,21 @@ Tdmy consume_date(FuzzedDataProvider& in)
     const auto d = in.ConsumeIntegralInRange<std::int32_t>(-40, 40);
     const auto m = in.ConsumeIntegralInRange<std::int32_t>(-1, 14);
     return Tdmy{d, m, in.ConsumeIntegral<std::int32_t>()};
+}
+
+// Text that reads as a date reads back as that date from both notations.
+void check_text(const std::string& text)
+{
+    const auto r = date_text::read_date(text);
+    if (r.error) return;
+    for (const auto notation : {r.notation, date_text::Notation::dmy, date_text::Notation::iso}) {
+        char buf[date_text::kMaxDateText];
+        const char* end = date_text::write_date(buf, r.date, notation);
+        const auto back = date_text::read_date(std::string_view(buf, static_cast<std::size_t>(end - buf)));
+        check(back.error == nullptr && back.date == r.date);
+    }
+    const auto n = date_text::read_number(text);
+    check(n.error != nullptr);  // a date is never a number
 }
 
 }  // namespace
@@ -52,5 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check((days == 0) == (Tdmy::test(a, b) == 0));
     if (const auto steps = stepping::interval(a, b, kShortRun)) check(days == *steps);
     else check(days > kShortRun);
+
+    check_text(in.ConsumeRemainingBytesAsString());
     return 0;
 }

@@ -6,15 +6,22 @@
 #include <cstdint>
 #include <iostream>
 
+// The input ended where a number was due: end the line, and the program.
+int input_ended()
+{
+    std::cout << std::endl;
+    return 0;
+}
+
 int main()
 {
     Tdmy date1{}, date2{};
     for (;;) {
         console::clear_screen();
         std::cout << "enter 1: \n";
-        date1.enter_date();
+        if (!date1.enter_date()) return input_ended();
         std::cout << "enter 2: \n";
-        date2.enter_date();
+        if (!date2.enter_date()) return input_ended();
 
         date1.show_date();
         date2.show_date();

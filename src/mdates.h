@@ -13,10 +13,27 @@
 //   backward - the day counts down; only the step from day 1 to day 0 moves
 //              to the last day of the previous month;
 //   a month outside 1..12 never changes; only its day moves.
-// The operations compute these results directly, in constant time.
+// Each step is exact and its fields are stored modulo 2^32 (two's
+// complement), as 32-bit fields hold them: the day after 31.12.2147483647 is
+// 1.1.-2147483648. For years this keeps the calendar intact, since 2^32 is a
+// multiple of 4 and a wrapped year has the same leap rule.
+//
+// The operations compute these results directly, in constant time. They are
+// inline and constexpr, so that every caller inlines them and their cases
+// can be checked at compile time.
 #pragma once
 
 #include <cstdint>
+
+// For the rare slow paths: kept out of line, so that the fast path around
+// their call stays small (no registers saved, nothing spilled).
+#if defined(__GNUC__)
+#define MDATES_COLD [[gnu::cold, gnu::noinline]]
+#elif defined(_MSC_VER)
+#define MDATES_COLD __declspec(noinline)
+#else
+#define MDATES_COLD
+#endif
 
 struct Tdmy {
     std::int32_t d;  // day of the month
@@ -25,29 +42,269 @@ struct Tdmy {
 
     // Move this date forward (dmy_pp) or back (dmy_mm) by n days, in place.
     // A count of 0 changes nothing; a negative count moves the other way.
-    // A field whose exact result leaves the 32-bit range is stored modulo
-    // 2^32 (two's complement). For years this keeps the calendar intact:
-    // 2^32 is a multiple of 4, so a wrapped year has the same leap rule.
-    void dmy_pp(std::int32_t n) noexcept;
-    void dmy_mm(std::int32_t n) noexcept;
+    constexpr void dmy_pp(std::int32_t n) noexcept;
+    constexpr void dmy_mm(std::int32_t n) noexcept;
 
     // Three-way comparison, year first, then month, then day, with no
     // normalisation: 0 when a equals b, 1 when a is earlier, 2 when later.
-    static std::int32_t test(Tdmy a, Tdmy b) noexcept;
+    static constexpr std::int32_t test(Tdmy a, Tdmy b) noexcept;
 
     // Number of forward steps from the earlier of a and b until it reaches
     // or passes the later one in the order of test; never negative, and
     // the same in either order. Exact for all 32-bit fields; an interval
-    // past the 32-bit range, or one that can never be reached (the earlier
-    // date's month is outside 1..12 and the later date is in another month
-    // or year), saturates to INT32_MAX.
-    static std::int32_t DateIntervalCount(Tdmy a, Tdmy b) noexcept;
+    // past the 32-bit range, or one that stepping never completes, saturates
+    // to INT32_MAX. Stepping never completes when the earlier date's month
+    // is outside 1..12 and the later date is in another month or year, and
+    // when the later date lies past 31.12.2147483647 in the order of test
+    // (32.12.2147483647, or month 13 of that year): the step after that day
+    // wraps to the bottom year.
+    static constexpr std::int32_t DateIntervalCount(Tdmy a, Tdmy b) noexcept;
 
-    std::int32_t operator-(Tdmy other) const noexcept;  // the day interval
-    Tdmy operator-(std::int32_t n) const noexcept;      // n days earlier
-    Tdmy operator+(std::int32_t n) const noexcept;      // n days later
+    constexpr std::int32_t operator-(Tdmy other) const noexcept;  // the day interval
+    constexpr Tdmy operator-(std::int32_t n) const noexcept;      // n days earlier
+    constexpr Tdmy operator+(std::int32_t n) const noexcept;      // n days later
 
-    // Console entry and display, on the standard streams.
-    void enter_date();
+    // Console entry and display, on the standard streams. enter_date gives
+    // false when the input ended (or failed) before the date was complete.
+    [[nodiscard]] bool enter_date();
     void show_date() const;
 };
+
+namespace calendar {
+
+// Computations are in 64 bits: a field plus a 32-bit count stays below 2^33,
+// and a day number below 2^41.
+using Year = std::int64_t;
+using Month = std::int32_t;
+using Day = std::int64_t;
+using DayNumber = std::int64_t;  // days since 1 January of year 0, see day_number
+using DayCount = std::int64_t;
+
+constexpr std::int32_t kMaxCount = INT32_MAX;
+
+constexpr bool is_leap(Year y) noexcept { return (y & 3) == 0; }  // also for negative years
+
+constexpr bool in_calendar(Month m) noexcept { return static_cast<std::uint32_t>(m) - 1 < 12; }
+
+// The month tables are read at month_index: the month's low four bits, and
+// the year modulo 4 above them. Months 0 and 13..15 have no days, so that
+// any month can be looked up without a fault.
+constexpr std::uint32_t month_index(Year y, Month m) noexcept
+{
+    return (static_cast<std::uint32_t>(m) & 15) | (static_cast<std::uint32_t>(y) & 3) << 4;
+}
+
+struct MonthTables {
+    std::uint8_t length[64];
+    std::int16_t offset[64];  // see day_number
+};
+
+inline constexpr MonthTables kMonths = [] {
+    constexpr int lengths[13] = {0, 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    MonthTables t{};
+    for (int year_mod_4 = 0; year_mod_4 < 4; ++year_mod_4) {
+        int offset = year_mod_4 != 0;
+        for (int m = 1; m <= 12; ++m) {
+            const int length = lengths[m] + (m == 2 && year_mod_4 == 0);
+            t.length[m | year_mod_4 << 4] = static_cast<std::uint8_t>(length);
+            t.offset[m | year_mod_4 << 4] = static_cast<std::int16_t>(offset);
+            offset += length;
+        }
+    }
+    return t;
+}();
+
+// For m in 1..12; 0 for a month of 0 or 13..15, and no fault for any m.
+constexpr Day last_day_of_month(Year y, Month m) noexcept { return kMonths.length[month_index(y, m)]; }
+
+// A month of 1..12 and a day of 1 to its length, with the date's
+// month_index. Unsigned comparisons (a field below 1 wraps to a large
+// value) and a table read that is in bounds for any month leave no branch:
+// the check sits on the path of every interval.
+constexpr bool is_valid(Tdmy t, std::uint32_t index) noexcept
+{
+    return (static_cast<std::uint32_t>(t.m) < 13) & (static_cast<std::uint32_t>(t.d) - 1 < kMonths.length[index]);
+}
+
+// Day number of day d of month m (1..12) of year y, counted from 1 January
+// of year 0; day_number_at takes the month as its month_index. d may lie outside the month: the
+// month's days extend linearly on both sides, so day 0 is the last day of
+// the previous month and day length+1 the 1st of the next.
+//
+// Every fourth year from year 0, on both sides, is a leap year, so a 4-year
+// cycle is exactly 1461 days, and the years from 0 up to y hold
+// 365 y + ceil(y / 4) days, for any y. floor(1461 y / 4) (a shift, which
+// rounds down for negative years too) is 365 y + floor(y / 4): one day short
+// unless y is divisible by 4. The table's offset adds that day to the days
+// of the year before the month.
+constexpr DayNumber day_number_at(Year y, std::uint32_t index, Day d) noexcept
+{
+    return ((1461 * y) >> 2) + kMonths.offset[index] + d - 1;
+}
+
+constexpr DayNumber day_number(Year y, Month m, Day d) noexcept { return day_number_at(y, month_index(y, m), d); }
+
+constexpr DayNumber day_number(Tdmy t) noexcept { return day_number(t.y, t.m, t.d); }
+
+// The inverse of day_number, for the days of years within 2^32 of zero:
+// always a valid date, its year stored modulo 2^32.
+//
+// Here years are counted from March, so that the leap day is the last day
+// of its year, and from the year -2^32, a multiple of 4, so that every year
+// met is positive and the arithmetic unsigned. The March-based year k then
+// begins on day floor(1461 k / 4) (the three short years of a cycle first),
+// so with n = 4 z + 3 the year is n / 1461 and the day in it n % 1461 / 4
+// (0 = 1 March). For a day of the year r in 0..365, 2141 r + 197913 holds
+// the month (March = 3 to February = 14) in its bits from 16 up, and the day
+// less 1 as its low 16 bits divided by 2141 (Neri and Schneider's Euclidean
+// affine form; the tests check every day of a 4-year cycle).
+constexpr DayNumber kMarchOrigin = 1461 * (Year{1} << 30) - 60;  // day 0 counted from 1.3.-2^32
+
+constexpr Tdmy from_day_number(DayNumber z) noexcept
+{
+    const std::uint64_t n = 4 * static_cast<std::uint64_t>(z + kMarchOrigin) + 3;
+    const std::uint64_t year = n / 1461;
+    const auto day_of_year = static_cast<std::uint32_t>(n % 1461) / 4;
+    const std::uint32_t packed = 2141 * day_of_year + 197913;
+    const std::uint32_t jan_feb = day_of_year >= 306;
+    // The origin is 0 modulo 2^32, so the low 32 bits of the year are the
+    // stored year.
+    return Tdmy{static_cast<std::int32_t>((packed & 0xFFFF) / 2141 + 1),
+                static_cast<std::int32_t>((packed >> 16) - 12 * jan_feb),
+                static_cast<std::int32_t>(static_cast<std::uint32_t>(year + jan_feb))};
+}
+
+// A field stored modulo 2^32.
+constexpr std::int32_t wrap(std::int64_t v) noexcept { return static_cast<std::int32_t>(v); }
+
+constexpr Day smaller(Day a, Day b) noexcept { return a < b ? a : b; }
+
+// n >= 0 steps forward.
+constexpr Tdmy forward(Tdmy t, DayCount n) noexcept
+{
+    if (n == 0) return t;
+    if (!in_calendar(t.m)) return Tdmy{wrap(t.d + n), t.m, t.y};
+    const Day last = last_day_of_month(t.y, t.m);
+    if (t.d + n <= last) return Tdmy{wrap(t.d + n), t.m, t.y};
+    // Stepping leaves the month. A day past its month's length is one step
+    // from the 1st of the next month, just as the last day is.
+    return from_day_number(day_number(t.y, t.m, smaller(t.d, last)) + n);
+}
+
+// n >= 0 steps back (n up to 2^31). Only the step from day 1 to day 0
+// leaves the month.
+constexpr Tdmy backward(Tdmy t, DayCount n) noexcept
+{
+    Day d = t.d;
+    if (!in_calendar(t.m)) return Tdmy{wrap(d - n), t.m, t.y};
+    if (d <= 0) {
+        if (d - n >= INT32_MIN) return Tdmy{wrap(d - n), t.m, t.y};
+        // The day passes INT32_MIN and wraps to INT32_MAX: from there it is
+        // a day 2^32 higher, counting down.
+        d += Day{1} << 32;
+    }
+    if (d - n >= 1) return Tdmy{wrap(d - n), t.m, t.y};
+    return from_day_number(day_number(t.y, t.m, d) - n);
+}
+
+constexpr DayCount kUnreachable = INT64_MAX;
+
+// The day after 31.12.2147483647 is stored as 1.1.-2147483648, earlier than
+// every date: stepping that passes it starts again from the bottom year.
+constexpr DayNumber kPastTopYear = day_number(Year{INT32_MAX} + 1, 1, 1);
+
+// Day number of the earliest valid date that is not earlier than b.
+constexpr DayNumber first_day_from(Tdmy b) noexcept
+{
+    if (b.m < 1) return day_number(b.y, 1, 1);
+    if (b.m > 12) return day_number(Year{b.y} + 1, 1, 1);
+    const Day d = b.d < 1 ? 1 : smaller(b.d, last_day_of_month(b.y, b.m) + 1);
+    return day_number(b.y, b.m, d);
+}
+
+// Forward steps from a until it reaches or passes b, for a earlier than b.
+//
+// From a valid month, stepping runs through the days of a's month up to its
+// length (a day already past it takes one step to the 1st of the next
+// month, as the last day does), then along valid dates only. Every position
+// is later than the one before, up to 31.12.2147483647, so the first one at
+// or after b is where the count ends: b itself if it lies in that run, else
+// the first valid date not earlier than b, if there is one before the
+// years wrap.
+constexpr DayCount steps_until(Tdmy a, Tdmy b) noexcept
+{
+    const bool same_month = a.y == b.y && a.m == b.m;
+    if (!in_calendar(a.m)) return same_month ? Day{b.d} - a.d : kUnreachable;
+    const Day last = last_day_of_month(a.y, a.m);
+    const DayNumber from = day_number(a.y, a.m, smaller(a.d, last));
+    const DayNumber to = same_month ? day_number(a.y, a.m, smaller(b.d, last + 1)) : first_day_from(b);
+    return to < kPastTopYear ? to - from : kUnreachable;
+}
+
+constexpr std::int32_t saturate(DayCount n) noexcept
+{
+    return n < kMaxCount ? static_cast<std::int32_t>(n) : kMaxCount;
+}
+
+// The interval when a date is off the calendar: the earlier one steps.
+// Plain scalars, so that the caller need not lay out the two dates in
+// memory on its fast path.
+MDATES_COLD constexpr std::int32_t interval_off_calendar(std::int32_t ad, std::int32_t am, std::int32_t ay,
+                                                         std::int32_t bd, std::int32_t bm,
+                                                         std::int32_t by) noexcept
+{
+    const Tdmy a{ad, am, ay}, b{bd, bm, by};
+    switch (Tdmy::test(a, b)) {
+    case 0: return 0;
+    case 1: return saturate(steps_until(a, b));
+    default: return saturate(steps_until(b, a));
+    }
+}
+
+}  // namespace calendar
+
+constexpr void Tdmy::dmy_pp(std::int32_t n) noexcept
+{
+    *this = n >= 0 ? calendar::forward(*this, n) : calendar::backward(*this, -calendar::DayCount{n});
+}
+
+constexpr void Tdmy::dmy_mm(std::int32_t n) noexcept
+{
+    *this = n >= 0 ? calendar::backward(*this, n) : calendar::forward(*this, -calendar::DayCount{n});
+}
+
+constexpr std::int32_t Tdmy::test(Tdmy a, Tdmy b) noexcept
+{
+    if (a.y != b.y) return a.y > b.y ? 2 : 1;
+    if (a.m != b.m) return a.m > b.m ? 2 : 1;
+    if (a.d != b.d) return a.d > b.d ? 2 : 1;
+    return 0;
+}
+
+constexpr std::int32_t Tdmy::DateIntervalCount(Tdmy a, Tdmy b) noexcept
+{
+    using namespace calendar;
+    // Between valid dates the steps are the difference of day numbers.
+    const std::uint32_t ia = month_index(a.y, a.m), ib = month_index(b.y, b.m);
+    if ((unsigned{is_valid(a, ia)} & unsigned{is_valid(b, ib)}) != 0) [[likely]] {
+        const DayCount n = day_number_at(a.y, ia, a.d) - day_number_at(b.y, ib, b.d);
+        return saturate(n < 0 ? -n : n);
+    }
+    return interval_off_calendar(a.d, a.m, a.y, b.d, b.m, b.y);
+}
+
+constexpr std::int32_t Tdmy::operator-(Tdmy other) const noexcept { return DateIntervalCount(*this, other); }
+
+constexpr Tdmy Tdmy::operator-(std::int32_t n) const noexcept
+{
+    Tdmy t = *this;
+    t.dmy_mm(n);
+    return t;
+}
+
+constexpr Tdmy Tdmy::operator+(std::int32_t n) const noexcept
+{
+    Tdmy t = *this;
+    t.dmy_pp(n);
+    return t;
+}

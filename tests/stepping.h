@@ -1,7 +1,7 @@
 // The date rules done literally, one day at a time: the reference that the
 // constant-time arithmetic is checked against (tests, fuzzer, benchmark).
-// Fields are held in 64 bits while stepping and stored modulo 2^32 at the
-// end, as the fast code stores a field that leaves the 32-bit range.
+// Each step is computed exactly and stored modulo 2^32, as the date type
+// stores its fields.
 #pragma once
 
 #include "mdates.h"
@@ -12,7 +12,7 @@
 #include <utility>
 
 // Field-by-field equality and printing, for the tests' messages.
-inline bool operator==(Tdmy a, Tdmy b) { return a.d == b.d && a.m == b.m && a.y == b.y; }
+constexpr bool operator==(Tdmy a, Tdmy b) { return a.d == b.d && a.m == b.m && a.y == b.y; }
 inline std::ostream& operator<<(std::ostream& os, Tdmy t)
 {
     return os << t.d << '.' << t.m << '.' << t.y;
@@ -20,63 +20,57 @@ inline std::ostream& operator<<(std::ostream& os, Tdmy t)
 
 namespace stepping {
 
-struct Wide {
-    std::int64_t d, m, y;
-};
+constexpr bool leap(std::int64_t y) { return y % 4 == 0; }
 
-inline Wide widen(Tdmy t) { return Wide{t.d, t.m, t.y}; }
-inline Tdmy narrow(Wide w)
+// One step, as the rules state it, computed exactly and stored in 32-bit
+// fields: a field that leaves their range wraps at once, and the next step
+// starts from the wrapped value.
+constexpr void step_forward(Tdmy& date)
 {
-    return Tdmy{static_cast<std::int32_t>(w.d), static_cast<std::int32_t>(w.m),
-                static_cast<std::int32_t>(w.y)};
-}
-
-inline bool leap(std::int64_t y) { return y % 4 == 0; }
-
-inline void step_forward(Wide& t)
-{
-    t.d += 1;
-    switch (t.m) {
+    std::int64_t d = date.d + std::int64_t{1}, m = date.m, y = date.y;
+    switch (m) {
     case 1: case 3: case 5: case 7: case 8: case 10:
-        if (t.d > 31) { t.d = 1; t.m += 1; }
+        if (d > 31) { d = 1; m += 1; }
         break;
     case 4: case 6: case 9: case 11:
-        if (t.d > 30) { t.d = 1; t.m += 1; }
+        if (d > 30) { d = 1; m += 1; }
         break;
     case 2:
-        if (t.d > (leap(t.y) ? 29 : 28)) { t.d = 1; t.m += 1; }
+        if (d > (leap(y) ? 29 : 28)) { d = 1; m += 1; }
         break;
     case 12:
-        if (t.d > 31) { t.d = 1; t.m = 1; t.y += 1; }
+        if (d > 31) { d = 1; m = 1; y += 1; }
         break;
     default:
         break;
     }
+    date = Tdmy{static_cast<std::int32_t>(d), static_cast<std::int32_t>(m), static_cast<std::int32_t>(y)};
 }
 
-inline void step_back(Wide& t)
+constexpr void step_back(Tdmy& date)
 {
-    t.d -= 1;
-    if (t.d != 0) return;
-    switch (t.m) {
-    case 1: t.y -= 1; t.m = 12; t.d = 31; break;
-    case 2: case 4: case 6: case 8: case 9: case 11: t.m -= 1; t.d = 31; break;
-    case 3: t.m = 2; t.d = leap(t.y) ? 29 : 28; break;
-    case 5: case 7: case 10: case 12: t.m -= 1; t.d = 30; break;
-    default: break;
+    std::int64_t d = date.d - std::int64_t{1}, m = date.m, y = date.y;
+    if (d == 0) {
+        switch (m) {
+        case 1: y -= 1; m = 12; d = 31; break;
+        case 2: case 4: case 6: case 8: case 9: case 11: m -= 1; d = 31; break;
+        case 3: m = 2; d = leap(y) ? 29 : 28; break;
+        case 5: case 7: case 10: case 12: m -= 1; d = 30; break;
+        default: break;
+        }
     }
+    date = Tdmy{static_cast<std::int32_t>(d), static_cast<std::int32_t>(m), static_cast<std::int32_t>(y)};
 }
 
 // t moved by n days: forward for n > 0, back for n < 0.
-inline Tdmy shifted(Tdmy t, std::int64_t n)
+constexpr Tdmy shifted(Tdmy t, std::int64_t n)
 {
-    Wide w = widen(t);
-    for (; n > 0; --n) step_forward(w);
-    for (; n < 0; ++n) step_back(w);
-    return narrow(w);
+    for (; n > 0; --n) step_forward(t);
+    for (; n < 0; ++n) step_back(t);
+    return t;
 }
 
-inline int order(Wide a, Wide b)
+constexpr int order(Tdmy a, Tdmy b)
 {
     if (a.y != b.y) return a.y > b.y ? 2 : 1;
     if (a.m != b.m) return a.m > b.m ? 2 : 1;
@@ -88,12 +82,11 @@ inline int order(Wide a, Wide b)
 // one; nothing when that takes more than limit steps.
 inline std::optional<std::int64_t> interval(Tdmy a, Tdmy b, std::int64_t limit)
 {
-    Wide from = widen(a), to = widen(b);
-    if (order(from, to) == 2) std::swap(from, to);
+    if (order(a, b) == 2) std::swap(a, b);
     std::int64_t count = 0;
-    while (order(from, to) == 1) {
+    while (order(a, b) == 1) {
         if (count == limit) return std::nullopt;
-        step_forward(from);
+        step_forward(a);
         ++count;
     }
     return count;

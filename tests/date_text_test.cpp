@@ -1,0 +1,202 @@
+// Dates and numbers read from text and written to it, in both notations.
+#include "date_text.h"
+#include "stepping.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <string>
+#include <string_view>
+
+namespace {
+
+using date_text::Notation;
+namespace reason = date_text::reason;
+
+constexpr std::int32_t kMax = INT32_MAX;
+constexpr std::int32_t kMin = INT32_MIN;
+
+std::string written(Tdmy t, Notation n)
+{
+    char buf[date_text::kMaxDateText];
+    return std::string(buf, date_text::write_date(buf, t, n));
+}
+
+constexpr bool reads_as(std::string_view text, Tdmy date, Notation notation)
+{
+    const auto r = date_text::read_date(text);
+    return r.error == nullptr && r.date == date && r.notation == notation;
+}
+static_assert(reads_as("1.2.2011", {1, 2, 2011}, Notation::dmy));
+static_assert(reads_as("2011-02-01", {1, 2, 2011}, Notation::iso));
+static_assert(date_text::read_date("1.2.2011x").error == reason::trailing);
+
+TEST(ReadDate, TakesBothNotationsWhole)
+{
+    struct Case {
+        std::string_view text;
+        Tdmy date;
+        Notation notation;
+    };
+    const Case cases[] = {
+        {"1.2.2011", {1, 2, 2011}, Notation::dmy},
+        {"31.4.2011", {31, 4, 2011}, Notation::dmy},
+        {"1.1.-44", {1, 1, -44}, Notation::dmy},
+        {"-5.5.2011", {-5, 5, 2011}, Notation::dmy},
+        {"+5.+5.+2011", {5, 5, 2011}, Notation::dmy},
+        {"07.08.0002011", {7, 8, 2011}, Notation::dmy},
+        {"0.0.0", {0, 0, 0}, Notation::dmy},
+        {"-2147483648.2147483647.-2147483648", {kMin, kMax, kMin}, Notation::dmy},
+        {"2011-02-01", {1, 2, 2011}, Notation::iso},
+        {"-0044-03-15", {15, 3, -44}, Notation::iso},
+        {"0000-01-01", {1, 1, 0}, Notation::iso},
+        {"+2011-02-01", {1, 2, 2011}, Notation::iso},
+        {"2011-04-31", {31, 4, 2011}, Notation::iso},
+        {"2011-13-01", {1, 13, 2011}, Notation::iso},
+        {"2011-00-00", {0, 0, 2011}, Notation::iso},
+        {"2147483647-12-31", {31, 12, kMax}, Notation::iso},
+        {"-2147483648-01-01", {1, 1, kMin}, Notation::iso},
+        {"12345-06-07", {7, 6, 12345}, Notation::iso},
+    };
+    for (const auto& c : cases) {
+        const auto r = date_text::read_date(c.text);
+        EXPECT_EQ(r.error, nullptr) << c.text << ": " << r.error;
+        EXPECT_EQ(r.date, c.date) << c.text;
+        EXPECT_EQ(r.notation, c.notation) << c.text;
+    }
+}
+
+TEST(ReadDate, RefusesAnythingElseAndSaysWhy)
+{
+    struct Case {
+        std::string_view text;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"", reason::empty},
+        {"1.2.2011x", reason::trailing},
+        {"1.2.2011.", reason::trailing},
+        {"1.2.3.4", reason::trailing},
+        {"0x10.1.1", reason::form},
+        {"1..2", reason::form},
+        {"1.2.", reason::form},
+        {".1.2", reason::form},
+        {"1.2", reason::form},
+        {"2011", reason::form},
+        {" 1.2.2011", reason::form},
+        {"1.2.2011 ", reason::trailing},
+        {"1. 2.2011", reason::form},
+        {"--1.2.2011", reason::form},
+        {"1e3.1.1", reason::form},
+        {"abc", reason::form},
+        {std::string_view("1.2\0.2011", 9), reason::form},
+        {"2147483648.1.1", reason::range},
+        {"1.1.-2147483649", reason::range},
+        {"1.99999999999999999999.1", reason::range},
+        {"2011-2-1", reason::iso_field},
+        {"2011-02-1", reason::iso_field},
+        {"2011-002-01", reason::iso_field},
+        {"2011-02-001", reason::iso_field},
+        {"2011-02", reason::iso_field},
+        {"2011-02-01x", reason::trailing},
+        {"2011-02-01-", reason::trailing},
+        {"44-03-15", reason::iso_year},
+        {"-044-03-15", reason::iso_year},
+        {"1-2-2011", reason::iso_year},
+        {"2147483648-01-01", reason::range},
+        {"2011-+2-01", reason::iso_field},
+    };
+    for (const auto& c : cases) {
+        const auto r = date_text::read_date(c.text);
+        EXPECT_STREQ(r.error, c.why) << "'" << c.text << "' read as " << r.date;
+    }
+}
+
+TEST(ReadNumber, TakesOnlyAWholeSignedDecimal)
+{
+    struct Case {
+        std::string_view text;
+        std::int32_t value;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"5", 5, nullptr},
+        {"+5", 5, nullptr},
+        {"-5", -5, nullptr},
+        {"08", 8, nullptr},
+        {"-2147483648", kMin, nullptr},
+        {"2147483647", kMax, nullptr},
+        {"0000000000000000000042", 42, nullptr},
+        {"2147483648", 0, reason::number_range},
+        {"-2147483649", 0, reason::number_range},
+        {"99999999999999999999999", 0, reason::number_range},
+        {"", 0, reason::number},
+        {"-", 0, reason::number},
+        {"0x10", 0, reason::number},
+        {"5abc", 0, reason::number},
+        {"1e3", 0, reason::number},
+        {" 5", 0, reason::number},
+        {"5 ", 0, reason::number},
+        {"1.2.2011", 0, reason::number},
+    };
+    for (const auto& c : cases) {
+        const auto r = date_text::read_number(c.text);
+        EXPECT_STREQ(r.error, c.why) << "'" << c.text << "'";
+        if (!c.why) {
+            EXPECT_EQ(r.value, c.value) << c.text;
+        }
+    }
+}
+
+TEST(WriteDate, WritesEachNotation)
+{
+    struct Case {
+        Tdmy date;
+        Notation notation;
+        std::string_view text;
+    };
+    const Case cases[] = {
+        {{1, 2, 2011}, Notation::dmy, "1.2.2011"},
+        {{-5, 5, 2011}, Notation::dmy, "-5.5.2011"},
+        {{kMin, kMin, kMin}, Notation::dmy, "-2147483648.-2147483648.-2147483648"},
+        {{1, 2, 2011}, Notation::iso, "2011-02-01"},
+        {{15, 3, -44}, Notation::iso, "-0044-03-15"},
+        {{1, 1, 0}, Notation::iso, "0000-01-01"},
+        {{7, 6, 5}, Notation::iso, "0005-06-07"},
+        {{31, 12, kMax}, Notation::iso, "2147483647-12-31"},
+        {{1, 1, kMin}, Notation::iso, "-2147483648-01-01"},
+        {{0, 13, 2011}, Notation::iso, "2011-13-00"},
+        // No room in ISO: written as d.m.y instead.
+        {{-5, 5, 2011}, Notation::iso, "-5.5.2011"},
+        {{5, -1, 2011}, Notation::iso, "5.-1.2011"},
+        {{100, 1, 2011}, Notation::iso, "100.1.2011"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(written(c.date, c.notation), c.text) << c.date;
+    EXPECT_EQ(written({kMin, kMin, kMin}, Notation::dmy).size(), date_text::kMaxDateText);
+}
+
+// Random fields over the whole 32-bit range, and near the calendar, read
+// back as the same date in both notations.
+TEST(WriteDate, ReadsBackAsTheSameDate)
+{
+    std::mt19937 rng(2011);
+    auto field = [&]() -> std::int32_t {
+        switch (rng() % 3) {
+        case 0: return static_cast<std::int32_t>(rng());
+        case 1: return static_cast<std::int32_t>(rng() % 40) - 5;
+        default: return static_cast<std::int32_t>(rng() % 120);
+        }
+    };
+    for (int i = 0; i < 200000; ++i) {
+        const Tdmy t{field(), field(), field()};
+        for (const Notation n : {Notation::dmy, Notation::iso}) {
+            const std::string text = written(t, n);
+            const auto r = date_text::read_date(text);
+            ASSERT_EQ(r.error, nullptr) << text;
+            ASSERT_EQ(r.date, t) << text;
+        }
+    }
+}
+
+}  // namespace
