@@ -56,51 +56,65 @@ namespace detail {
 
 constexpr bool is_digit(char c) noexcept { return static_cast<unsigned char>(c - '0') < 10; }
 
-// An optionally signed run of decimal digits at the front of text.
+// An optionally signed run of decimal digits from p on.
 struct Field {
-    std::int64_t value = 0;
-    std::size_t length = 0;  // of sign and digits
-    std::size_t digits = 0;
-    bool signed_ = false;
-    bool in_range = true;
+    const char* end;      // just past the digits
+    std::int64_t value;   // meaningful when in_range
+    std::size_t digits;   // leading zeros included
+    bool in_range;        // a 32-bit value
 };
 
-constexpr Field scan_field(std::string_view text) noexcept
+constexpr Field scan_field(const char* p, const char* end) noexcept
 {
-    Field f;
-    std::size_t i = 0;
-    bool negative = false;
-    if (!text.empty() && (text[0] == '+' || text[0] == '-')) {
-        negative = text[0] == '-';
-        f.signed_ = true;
-        i = 1;
+    const bool negative = p != end && *p == '-';
+    if (p != end && (*p == '-' || *p == '+')) ++p;
+    const char* const first = p;
+    while (p != end && *p == '0') ++p;
+    const char* const significant = p;
+    // Ten significant digits fit in 64 bits; past that the value is out of
+    // range whatever it is, and wrapping does no harm.
+    std::uint64_t v = 0;
+    for (; p != end; ++p) {
+        const unsigned digit = static_cast<unsigned char>(*p) - unsigned{'0'};
+        if (digit > 9) break;
+        v = v * 10 + digit;
     }
-    // Accumulated in 64 bits and held just above the range once past it,
-    // so that any number of digits, leading zeros included, is safe.
-    constexpr std::int64_t past = std::int64_t{1} << 31 | 1;
-    std::int64_t v = 0;
-    const std::size_t first = i;
-    for (; i < text.size() && is_digit(text[i]); ++i) {
-        v = v * 10 + (text[i] - '0');
-        if (v > past) v = past;
-    }
-    f.digits = i - first;
-    f.length = i;
-    f.value = negative ? -v : v;
-    f.in_range = f.value >= INT32_MIN && f.value <= INT32_MAX;
-    return f;
+    const bool fits = p - significant <= 10 && v <= (negative ? std::uint64_t{1} << 31 : INT32_MAX);
+    const auto value = static_cast<std::int64_t>(v);
+    return Field{p, negative ? -value : value, static_cast<std::size_t>(p - first), fits};
 }
 
+// "00" to "99", two characters a number.
+inline constexpr char kPairs[201] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+constexpr std::size_t decimal_length(std::uint32_t v) noexcept
+{
+    std::size_t n = 1;
+    for (std::uint32_t limit = 10; n < 10 && v >= limit; limit *= 10) ++n;
+    return n;
+}
+
+// Written from the end, two digits at a time.
 constexpr char* write_unsigned(char* out, std::uint32_t v) noexcept
 {
-    char digits[10];
-    std::size_t n = 0;
-    do {
-        digits[n++] = static_cast<char>('0' + v % 10);
-        v /= 10;
-    } while (v != 0);
-    while (n > 0) *out++ = digits[--n];
-    return out;
+    char* const end = out + decimal_length(v);
+    char* p = end;
+    while (v >= 100) {
+        const std::uint32_t pair = v % 100 * 2;
+        v /= 100;
+        *--p = kPairs[pair + 1];
+        *--p = kPairs[pair];
+    }
+    if (v >= 10) {
+        *--p = kPairs[v * 2 + 1];
+        *--p = kPairs[v * 2];
+    } else {
+        *--p = static_cast<char>('0' + v);
+    }
+    return end;
 }
 
 constexpr std::uint32_t magnitude(std::int32_t v) noexcept
@@ -110,88 +124,88 @@ constexpr std::uint32_t magnitude(std::int32_t v) noexcept
 
 constexpr char* write_two_digits(char* out, std::uint32_t v) noexcept
 {
-    out[0] = static_cast<char>('0' + v / 10);
-    out[1] = static_cast<char>('0' + v % 10);
+    out[0] = kPairs[v * 2];
+    out[1] = kPairs[v * 2 + 1];
     return out + 2;
 }
 
-constexpr DateRead read_dmy(std::string_view text, std::int64_t day) noexcept
+constexpr DateRead failed(const char* why, Notation notation = Notation::dmy) noexcept
 {
     DateRead r;
-    const Field month = scan_field(text);
-    if (month.digits == 0 || month.length >= text.size() || text[month.length] != '.') {
-        r.error = reason::form;
-        return r;
-    }
-    const Field year = scan_field(text.substr(month.length + 1));
-    if (year.digits == 0) {
-        r.error = reason::form;
-    } else if (!month.in_range || !year.in_range) {
-        r.error = reason::range;
-    } else if (month.length + 1 + year.length != text.size()) {
-        r.error = reason::trailing;
-    } else {
-        r.date = Tdmy{static_cast<std::int32_t>(day), static_cast<std::int32_t>(month.value),
-                      static_cast<std::int32_t>(year.value)};
-    }
+    r.notation = notation;
+    r.error = why;
     return r;
 }
 
-// After the year and its '-': "MM-DD" and nothing more.
-constexpr DateRead read_iso(std::string_view text, std::int64_t year) noexcept
+// After the day and its '.': "m.y"; p moves past the year.
+constexpr DateRead read_dmy(const char*& p, const char* end, const Field& day) noexcept
 {
+    const Field month = scan_field(p, end);
+    if (month.digits == 0 || month.end == end || *month.end != '.') return failed(reason::form);
+    const Field year = scan_field(month.end + 1, end);
+    if (year.digits == 0) return failed(reason::form);
+    if (!day.in_range || !month.in_range || !year.in_range) return failed(reason::range);
+    p = year.end;
+    DateRead r;
+    r.date = Tdmy{static_cast<std::int32_t>(day.value), static_cast<std::int32_t>(month.value),
+                  static_cast<std::int32_t>(year.value)};
+    return r;
+}
+
+// After the year and its '-': "MM-DD"; p moves past the day.
+constexpr DateRead read_iso(const char*& p, const char* end, const Field& year) noexcept
+{
+    if (year.digits < 4) return failed(reason::iso_year, Notation::iso);
+    if (end - p < 5 || !is_digit(p[0]) || !is_digit(p[1]) || p[2] != '-' || !is_digit(p[3]) || !is_digit(p[4]))
+        return failed(reason::iso_field, Notation::iso);
+    if (!year.in_range) return failed(reason::range, Notation::iso);
     DateRead r;
     r.notation = Notation::iso;
-    const bool shape = text.size() >= 5 && is_digit(text[0]) && is_digit(text[1]) && text[2] == '-' &&
-                       is_digit(text[3]) && is_digit(text[4]);
-    if (!shape) {
-        r.error = reason::iso_field;
-    } else if (text.size() > 5) {
-        r.error = is_digit(text[5]) ? reason::iso_field : reason::trailing;
-    } else {
-        r.date = Tdmy{(text[3] - '0') * 10 + (text[4] - '0'), (text[0] - '0') * 10 + (text[1] - '0'),
-                      static_cast<std::int32_t>(year)};
-    }
+    r.date = Tdmy{(p[3] - '0') * 10 + (p[4] - '0'), (p[0] - '0') * 10 + (p[1] - '0'),
+                  static_cast<std::int32_t>(year.value)};
+    p += 5;
     return r;
 }
 
 }  // namespace detail
 
-// The whole text as a date in either notation: a first field followed by
-// '.' is d.m.y, one followed by '-' the ISO year.
-constexpr DateRead read_date(std::string_view text) noexcept
+// A date in either notation at p, read as far as it goes: p moves past it,
+// and what follows is the caller's. A first field followed by '.' is
+// d.m.y, one followed by '-' the ISO year.
+constexpr DateRead read_date_from(const char*& p, const char* end) noexcept
 {
     using namespace detail;
-    DateRead r;
-    if (text.empty()) {
-        r.error = reason::empty;
-        return r;
+    const Field first = scan_field(p, end);
+    if (first.digits == 0 || first.end == end) return failed(reason::form);
+    const char* rest = first.end + 1;
+    DateRead r = *first.end == '.'   ? read_dmy(rest, end, first)
+                 : *first.end == '-' ? read_iso(rest, end, first)
+                                     : failed(reason::form);
+    if (!r.error) p = rest;
+    return r;
+}
+
+// The whole text as a date in either notation.
+constexpr DateRead read_date(std::string_view text) noexcept
+{
+    if (text.empty()) return detail::failed(reason::empty);
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    DateRead r = read_date_from(p, end);
+    if (!r.error && p != end) {
+        // Digits go on past a two-digit ISO day: the day has too many.
+        r.error = r.notation == Notation::iso && detail::is_digit(*p) ? reason::iso_field : reason::trailing;
     }
-    const Field first = scan_field(text);
-    const char next = first.length < text.size() ? text[first.length] : '\0';
-    if (first.digits == 0 || (next != '.' && next != '-')) {
-        r.error = reason::form;
-        return r;
-    }
-    if (!first.in_range) {
-        r.error = reason::range;
-        return r;
-    }
-    if (next == '.') return read_dmy(text.substr(first.length + 1), first.value);
-    if (first.digits < 4) {
-        r.notation = Notation::iso;
-        r.error = reason::iso_year;
-        return r;
-    }
-    return read_iso(text.substr(first.length + 1), first.value);
+    return r;
 }
 
 // The whole text as an optionally signed decimal 32-bit integer.
 constexpr NumberRead read_number(std::string_view text) noexcept
 {
-    const detail::Field f = detail::scan_field(text);
+    const char* const end = text.data() + text.size();
+    const detail::Field f = detail::scan_field(text.data(), end);
     NumberRead r;
-    if (f.digits == 0 || f.length != text.size()) r.error = reason::number;
+    if (f.digits == 0 || f.end != end) r.error = reason::number;
     else if (!f.in_range) r.error = reason::number_range;
     else r.value = static_cast<std::int32_t>(f.value);
     return r;

@@ -1,68 +1,15 @@
-// The whole program as a script or a pipe uses it: input in, screen out.
+// The dialogue as a script or a pipe uses it: input in, screen out.
+#include "process.h"
+
 #include <gtest/gtest.h>
 
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <chrono>
 #include <string>
 
 namespace {
 
-struct Session {
-    std::string out;
-    int status = -1;  // as waitpid gives it
-};
+using Session = Ran;
 
-// Runs the program with `input` as its whole standard input.
-Session run(const std::string& input)
-{
-    int to_child[2], from_child[2];
-    if (pipe(to_child) != 0 || pipe(from_child) != 0) ADD_FAILURE() << "pipe";
-    const pid_t pid = fork();
-    if (pid == 0) {
-        dup2(to_child[0], STDIN_FILENO);
-        dup2(from_child[1], STDOUT_FILENO);
-        for (const int fd : {to_child[0], to_child[1], from_child[0], from_child[1]}) close(fd);
-        execl(MDATES_PROGRAM, "mdates", static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(to_child[0]);
-    close(from_child[1]);
-    signal(SIGPIPE, SIG_IGN);  // the program may end before it has read everything
-
-    Session s;
-    std::size_t written = 0;
-    int in = to_child[1];
-    if (input.empty()) close(in), in = -1;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    for (;;) {
-        pollfd fds[2] = {{from_child[0], POLLIN, 0}, {in, POLLOUT, 0}};
-        if (poll(fds, 2, 1000) < 0) continue;
-        if (fds[1].revents & (POLLOUT | POLLERR)) {
-            const ssize_t n = write(in, input.data() + written, input.size() - written);
-            written += n > 0 ? static_cast<std::size_t>(n) : 0;
-            if (n < 0 || written == input.size()) close(in), in = -1;
-        }
-        if (fds[0].revents & (POLLIN | POLLHUP)) {
-            char buf[4096];
-            const ssize_t n = read(from_child[0], buf, sizeof buf);
-            if (n <= 0) break;
-            s.out.append(buf, static_cast<std::size_t>(n));
-        }
-        if (std::chrono::steady_clock::now() > deadline) {
-            ADD_FAILURE() << "the program did not finish";
-            kill(pid, SIGKILL);
-            break;
-        }
-    }
-    if (in >= 0) close(in);
-    close(from_child[0]);
-    waitpid(pid, &s.status, 0);
-    return s;
-}
+Session run(const std::string& input) { return run_program({}, input); }
 
 void expect_exit_0(const Session& s)
 {

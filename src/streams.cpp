@@ -1,0 +1,52 @@
+#include "streams.h"
+
+#include "system_io.h"
+
+#include <cerrno>
+#include <cstring>
+
+OutputBuffer::OutputBuffer(int fd) noexcept : fd_(fd) { setp(block_, block_ + kCapacity); }
+
+void OutputBuffer::write(std::string_view text) noexcept
+{
+    while (!text.empty()) {
+        const std::size_t n = text.size() < kCapacity ? text.size() : kCapacity;
+        char* at = room(n);
+        std::memcpy(at, text.data(), n);
+        commit(at + n);
+        text.remove_prefix(n);
+    }
+}
+
+bool OutputBuffer::flush() noexcept
+{
+    const auto size = static_cast<std::size_t>(pptr() - pbase());
+    if (error_ == 0 && size > 0 && !system_io::write_all(fd_, pbase(), size)) error_ = errno ? errno : EIO;
+    setp(block_, block_ + kCapacity);
+    return error_ == 0;
+}
+
+OutputBuffer::int_type OutputBuffer::overflow(int_type c)
+{
+    if (!flush()) return traits_type::eof();
+    if (!traits_type::eq_int_type(c, traits_type::eof())) {
+        *pptr() = traits_type::to_char_type(c);
+        pbump(1);
+    }
+    return traits_type::not_eof(c);
+}
+
+int OutputBuffer::sync() { return flush() ? 0 : -1; }
+
+InputBuffer::int_type InputBuffer::underflow()
+{
+    if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
+    if (error_ != 0) return traits_type::eof();
+    const long n = system_io::read_some(fd_, block_, sizeof block_);
+    if (n <= 0) {
+        if (n < 0) error_ = errno ? errno : EIO;
+        return traits_type::eof();
+    }
+    setg(block_, block_, block_ + n);
+    return traits_type::to_int_type(*gptr());
+}

@@ -1,0 +1,62 @@
+// Stream buffers on plain descriptors that remember the first error they
+// met, so that lost output and unreadable input are reported, never taken
+// for success or for the end of the input.
+#pragma once
+
+#include <cstddef>
+#include <streambuf>
+#include <string_view>
+
+// Output in large blocks. The put area is the block: room() and commit()
+// let a caller format straight into it.
+class OutputBuffer : public std::streambuf {
+public:
+    static constexpr std::size_t kCapacity = std::size_t{1} << 16;
+
+    explicit OutputBuffer(int fd) noexcept;
+    OutputBuffer(const OutputBuffer&) = delete;
+    OutputBuffer& operator=(const OutputBuffer&) = delete;
+
+    // Room for n bytes (n <= kCapacity) at the returned place; commit()
+    // takes the end of what was written there.
+    char* room(std::size_t n) noexcept
+    {
+        if (static_cast<std::size_t>(epptr() - pptr()) < n) flush();
+        return pptr();
+    }
+    void commit(char* end) noexcept { pbump(static_cast<int>(end - pptr())); }
+    void write(std::string_view text) noexcept;
+
+    // Writes out what is held; false once any write has failed. After a
+    // failure everything is dropped.
+    bool flush() noexcept;
+    int error() const noexcept { return error_; }  // errno of the first failure, 0 if none
+
+protected:
+    int_type overflow(int_type c) override;
+    int sync() override;
+
+private:
+    int fd_;
+    int error_ = 0;
+    char block_[kCapacity];
+};
+
+// Input read as it comes, in blocks. The end of the input and an error
+// both end the stream; error() tells them apart.
+class InputBuffer : public std::streambuf {
+public:
+    explicit InputBuffer(int fd) noexcept : fd_(fd) { setg(block_, block_, block_); }
+    InputBuffer(const InputBuffer&) = delete;
+    InputBuffer& operator=(const InputBuffer&) = delete;
+
+    int error() const noexcept { return error_; }  // errno of the failed read, 0 if none
+
+protected:
+    int_type underflow() override;
+
+private:
+    int fd_;
+    int error_ = 0;
+    char block_[4096];
+};

@@ -1,0 +1,104 @@
+#include "system_io.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstring>
+
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#else
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+#endif
+
+namespace system_io {
+
+#ifdef _WIN32
+
+long read_some(int fd, char* buf, std::size_t size) noexcept
+{
+    // Binary, so that a Ctrl-Z byte in a file is a byte like any other and
+    // not its end; line ends are the reader's business.
+    _setmode(fd, _O_BINARY);
+    return _read(fd, buf, static_cast<unsigned>(size < INT_MAX ? size : INT_MAX));
+}
+
+bool write_all(int fd, const char* data, std::size_t size) noexcept
+{
+    while (size > 0) {
+        const int n = _write(fd, data, static_cast<unsigned>(size < INT_MAX ? size : INT_MAX));
+        if (n <= 0) {
+            if (n == 0) errno = EIO;
+            return false;
+        }
+        data += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+int open_for_reading(const char* path) noexcept { return _open(path, _O_RDONLY | _O_BINARY); }
+void close(int fd) noexcept { _close(fd); }
+bool is_terminal(int fd) noexcept { return _isatty(fd) != 0; }
+
+#else
+
+namespace {
+
+// A non-blocking descriptor that is not ready yet: wait until it is.
+void wait_until_ready(int fd, short events) noexcept
+{
+    pollfd p{fd, events, 0};
+    while (poll(&p, 1, -1) < 0 && errno == EINTR) {}
+}
+
+}  // namespace
+
+long read_some(int fd, char* buf, std::size_t size) noexcept
+{
+    for (;;) {
+        const ssize_t n = ::read(fd, buf, size);
+        if (n >= 0) return static_cast<long>(n);
+        if (errno == EINTR) continue;
+        if (errno != EAGAIN && errno != EWOULDBLOCK) return -1;
+        wait_until_ready(fd, POLLIN);
+    }
+}
+
+bool write_all(int fd, const char* data, std::size_t size) noexcept
+{
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size);
+        if (n > 0) {
+            data += n;
+            size -= static_cast<std::size_t>(n);
+        } else if (n == 0) {
+            errno = EIO;
+            return false;
+        } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
+            wait_until_ready(fd, POLLOUT);
+        } else if (errno != EINTR) {
+            return false;
+        }
+    }
+    return true;
+}
+
+int open_for_reading(const char* path) noexcept
+{
+    for (;;) {
+        const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+        if (fd >= 0 || errno != EINTR) return fd;
+    }
+}
+
+void close(int fd) noexcept { ::close(fd); }
+bool is_terminal(int fd) noexcept { return isatty(fd) != 0; }
+
+#endif
+
+const char* reason(int error) noexcept { return std::strerror(error); }
+
+}  // namespace system_io

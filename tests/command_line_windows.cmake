@@ -1,0 +1,31 @@
+# The command line of the Windows program, under the emulator: operands,
+# a file of operations and wrong use, each with its output (Windows line
+# ends folded) and exit status.
+#
+#   cmake -DEMULATOR="env|...|wine64" -DPROGRAM=mdates.exe -P command_line_windows.cmake
+string(REPLACE "|" ";" emulator "${EMULATOR}")
+set(failures "")
+
+function(expect expected_status expected_out)
+    execute_process(COMMAND ${emulator} "${PROGRAM}" ${ARGN}
+        OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE status TIMEOUT 120)
+    string(REPLACE "\r\n" "\n" out "${out}")
+    if(NOT out STREQUAL expected_out OR NOT status EQUAL expected_status)
+        set(failures "${failures}\n[${ARGN}]: status ${status}, output:\n${out}${err}" PARENT_SCOPE)
+    endif()
+endfunction()
+
+set(file "${CMAKE_CURRENT_BINARY_DIR}/operations.txt")
+file(WRITE "${file}" "1.2.2011 5.3.2011\r\n2011-03-05 -5\n\n1.2. 5\n28.2.1900 5")
+
+expect(0 "32\n" 1.2.2011 5.3.2011)
+expect(0 "2011-02-28\n" 2011-03-05 -5)
+expect(0 "1.1.0\n" 31.12.-1 1)
+expect(0 "mdates 1.0.0\n" --version)
+expect(1 "32\n2011-02-28\n\n\n4.3.1900\n" -f "${file}")
+expect(2 "" 1.2.2011)
+expect(2 "" --bogus)
+
+if(failures)
+    message(FATAL_ERROR "${failures}")
+endif()
