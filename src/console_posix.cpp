@@ -29,14 +29,56 @@ volatile std::sig_atomic_t in_key_mode = 0;
 void enter_key_mode() { tcsetattr(STDIN_FILENO, TCSANOW, &key_mode); }
 void leave_key_mode() { tcsetattr(STDIN_FILENO, TCSANOW, &saved_mode); }
 
+// Every catchable signal whose default action ends the process: before it
+// does, the terminal is put back.
+constexpr int kFatalSignals[] = {SIGHUP,  SIGINT,  SIGQUIT, SIGILL,    SIGTRAP, SIGABRT, SIGBUS,
+                                 SIGFPE,  SIGUSR1, SIGSEGV, SIGUSR2,   SIGPIPE, SIGALRM, SIGTERM,
+                                 SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGSYS,
+#ifdef SIGPOLL
+                                 SIGPOLL,
+#endif
+#ifdef SIGPWR
+                                 SIGPWR,
+#endif
+#ifdef SIGSTKFLT
+                                 SIGSTKFLT,
+#endif
+};
+
+// The signals whose handlers change the terminal's mode or read the flag.
+sigset_t handled_signals()
+{
+    sigset_t set;
+    sigemptyset(&set);
+    for (const int sig : kFatalSignals) sigaddset(&set, sig);
+    sigaddset(&set, SIGTSTP);
+    sigaddset(&set, SIGCONT);
+    return set;
+}
+
+// Into key mode or out of it, with its flag, as one step that no handled
+// signal can split: a stop or continue between the two would put key mode
+// back behind the flag's back.
+void set_key_mode(bool on)
+{
+    const sigset_t handled = handled_signals();
+    sigset_t former;
+    sigprocmask(SIG_BLOCK, &handled, &former);
+    if (on) enter_key_mode();
+    else leave_key_mode();
+    in_key_mode = on;
+    sigprocmask(SIG_SETMASK, &former, nullptr);
+}
+
 // With SA_RESTART, so that a read of the entry that a stop and continue
-// interrupt goes on as if nothing had happened.
+// interrupt goes on as if nothing had happened; and with the other handled
+// signals blocked, so that no handler runs inside another.
 void set_handler(int sig, void (*handler)(int))
 {
     struct sigaction action {};
     action.sa_handler = handler;
     action.sa_flags = SA_RESTART;
-    sigemptyset(&action.sa_mask);
+    action.sa_mask = handled_signals();
     sigaction(sig, &action, nullptr);
 }
 
@@ -86,7 +128,7 @@ void install_handlers()
         struct sigaction old {};
         if (sigaction(sig, nullptr, &old) == 0 && old.sa_handler != SIG_IGN) set_handler(sig, handler);
     };
-    for (const int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) unless_ignored(sig, on_fatal);
+    for (const int sig : kFatalSignals) unless_ignored(sig, on_fatal);
     unless_ignored(SIGTSTP, on_stop);
     set_handler(SIGCONT, on_continue);
 }
@@ -174,6 +216,10 @@ void clear_screen()
 
 // The terminal leaves its mode here and only here, and comes back before
 // the key is returned; the handlers above cover the ways out in between.
+// The mode to restore is read while the terminal is in its own mode (no
+// key mode is in force outside this function). After the key, whatever
+// else the terminal holds (the rest of a paste, keys typed ahead) is
+// discarded, so that neither the next entry nor the shell reads it.
 Key read_key()
 {
     std::cout.flush();
@@ -185,11 +231,10 @@ Key read_key()
     install_handlers();
 
     std::atomic_signal_fence(std::memory_order_seq_cst);
-    in_key_mode = 1;
-    enter_key_mode();
+    set_key_mode(true);
     const Key key = terminal_key();
-    leave_key_mode();
-    in_key_mode = 0;
+    tcflush(STDIN_FILENO, TCIFLUSH);
+    set_key_mode(false);
     return key;
 }
 

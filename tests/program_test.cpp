@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 namespace {
@@ -103,6 +104,63 @@ TEST(Piped, SessionsGiveTheirScreens)
         EXPECT_EQ(s.out, c.screen) << c.what;
         expect_exit_0(s);
     }
+}
+
+// A field is the whole of what was typed up to a blank or a line end:
+// anything but a whole decimal number is refused, with the rest of its
+// line, and the same prompt is asked again.
+TEST(Piped, EntryTakesWholeNumbersOnly)
+{
+    struct Case {
+        const char* typed;  // at the day's prompt, before "1 2 2011" on a line of its own
+        bool refused;
+    };
+    const Case cases[] = {
+        {"0x10", true}, {"5abc", true}, {"1e3", true}, {"1-2-2011", true}, {"2011-02-01", true},
+        {"1/2/2011", true}, {"99999999999", true}, {"2147483648", true}, {"--5", true}, {"+", true},
+        {"abc", true}, {"5", false}, {"+5", false}, {"-5", false}, {"08", false}, {"-2147483648", false},
+    };
+    for (const auto& c : cases) {
+        // Refused: the prompt again, then the whole date from the next line.
+        // Taken: the number is the day, and the next line gives month and
+        // year (and a stray number, the next date's day).
+        const std::string input = std::string(c.typed) + " 7 7\n1 2 2011\n5 3 2011\n\033";
+        const Session s = run(input);
+        const std::string refused_entry = "Enter DATE \n D :  D :  M :  Y : \n";
+        if (c.refused) {
+            EXPECT_EQ(s.out, pass("1.2.2011", "5.3.2011", 32, "6.2.2011", "28.2.2011", refused_entry) + kPause)
+                << c.typed;
+        } else {
+            EXPECT_NE(s.out.find("The date is (d.m.y) : " + std::to_string(std::stoll(c.typed)) + ".7.7\n"),
+                      std::string::npos)
+                << c.typed << ":\n" << s.out;
+        }
+        expect_exit_0(s);
+    }
+
+    // "2011." at the year is refused too, and a dot ends only a day or a month.
+    const Session year = run("1.2.2011.\n2011\n5.3.2011\n\033");
+    EXPECT_EQ(year.out, pass("1.2.2011", "5.3.2011", 32, "6.2.2011", "28.2.2011",
+                             "Enter DATE \n D :  M :  Y :  Y : \n") +
+                            kPause);
+}
+
+// Input that ends is the end; input that cannot be read is an error.
+TEST(Piped, UnreadableInputIsAnError)
+{
+    const auto from = [](const char* redirection) {
+        const std::string command =
+            std::string(MDATES_PROGRAM) + " " + redirection + " 2>&1 >/dev/null; echo status $?";
+        std::string shown;
+        FILE* p = popen(command.c_str(), "r");
+        char buf[256];
+        while (p && fgets(buf, sizeof buf, p)) shown += buf;
+        if (p) pclose(p);
+        return shown;
+    };
+    EXPECT_EQ(from("</dev/null"), "status 0\n");
+    EXPECT_EQ(from("</"), "mdates: standard input: Is a directory\nstatus 1\n");
+    EXPECT_EQ(from("<&-"), "mdates: standard input: Bad file descriptor\nstatus 1\n");
 }
 
 }  // namespace

@@ -5,12 +5,16 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
+#include <random>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -44,6 +48,8 @@ public:
         pid_ = forkpty(&master_, nullptr, nullptr, &size);
         if (pid_ == 0) {
             setenv("TERM", term, 1);
+            const rlimit no_core{0, 0};  // the fatal signals are sent on purpose
+            setrlimit(RLIMIT_CORE, &no_core);
             if (job_control) shell();
             execl(MDATES_PROGRAM, "mdates", static_cast<char*>(nullptr));
             _exit(127);
@@ -124,11 +130,11 @@ public:
     }
 
     // For the job-control shell: wait for the job to stop, then resume it.
-    bool wait_stopped()
+    bool wait_stopped(int timeout_ms = 10000)
     {
         pollfd report{stopped_[0], POLLIN, 0};
         char c;
-        return poll(&report, 1, 10000) == 1 && read(stopped_[0], &c, 1) == 1;
+        return poll(&report, 1, timeout_ms) == 1 && read(stopped_[0], &c, 1) == 1;
     }
     void resume() { ASSERT_EQ(write(resume_[1], "c", 1), 1); }
 
@@ -139,6 +145,37 @@ public:
         return t;
     }
     const termios& modes_before() const { return before_; }
+    pid_t pid() const { return pid_; }
+
+    // A terminal that keeps its queues when a signal key is typed, so that
+    // a Ctrl-Z discards neither a key typed just before it nor output the
+    // program wrote just before it.
+    void keep_queues_on_signals()
+    {
+        termios t = modes();
+        t.c_lflag |= NOFLSH;
+        tcsetattr(slave_, TCSANOW, &t);
+        before_ = modes();
+    }
+
+    // Bytes typed that no one has read: what a shell would read next.
+    int pending_input() const
+    {
+        int n = -1;
+        ioctl(slave_, FIONREAD, &n);
+        return n;
+    }
+
+    // Whether `text` comes within the time, without failing if not.
+    bool sees(std::string_view text, std::chrono::milliseconds patience)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + patience;
+        while (screen_.find(text, seen_) == std::string::npos) {
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            pull(5);
+        }
+        return true;
+    }
     const std::string& screen() const { return screen_; }
 
 private:
@@ -311,6 +348,95 @@ TEST(Terminal, DumbTerminalGetsNoControlSequences)
     enter_pass(t, "1 1 2011 1 1 2012\r", "");
     escape_and_exit(t);
     EXPECT_EQ(t.screen().find('\x1b'), std::string::npos);
+}
+
+// A paste at the key wait is one key; at the pause, one key too: the rest
+// reaches neither the next entry nor the shell.
+TEST(Terminal, PasteAtTheKeyWaitLeavesNothingBehind)
+{
+    Terminal t("xterm");
+    enter_pass(t, "1 2 2011\r", "5 3 2011\r");
+    t.type("12.3.2011\r");
+    t.read_until(kClear);
+    t.wait_key_mode(false);
+    t.read_until(" D : ");
+    t.type("7 7 2011\r");
+    t.read_until("enter 2: ");
+    t.type("8 8 2011\r");
+    const std::string pass = t.read_until("Press ESC to exit...\r\n");
+    EXPECT_NE(pass.find("The date is (d.m.y) : 7.7.2011\r\nThe date is (d.m.y) : 8.8.2011\r\n"), std::string::npos)
+        << pass;
+    t.wait_key_mode(true);
+
+    t.type("\x1b");
+    t.read_until("Press any key to continue . . . ");
+    t.wait_key_mode(true);
+    t.type("xecho LEAKED\r");
+    EXPECT_TRUE(exited_0(t.wait_exit()));
+    EXPECT_EQ(t.pending_input(), 0) << "left for the shell";
+    EXPECT_TRUE(same_modes(t.modes(), t.modes_before()));
+}
+
+// At the entry after a key wait the terminal is in its own mode again.
+// The prompt stays unread, for the next pass to type at.
+void expect_own_mode_at_entry(Terminal& t, int pass)
+{
+    ASSERT_TRUE(t.sees(" D : ", kPatience)) << "pass " << pass;
+    EXPECT_TRUE(same_modes(t.modes(), t.modes_before())) << "pass " << pass;
+}
+
+// Ctrl-Z typed within a moment of the key, at every point of leaving key
+// mode: the mode to restore and the flag change as one step.
+TEST(Terminal, StopRightAfterTheKeyLeavesTheTerminalInItsOwnMode)
+{
+    Terminal t("xterm", true);
+    t.keep_queues_on_signals();
+    std::mt19937 rng(150);
+    for (int pass = 0; pass < 200 && !failed(); ++pass) {
+        enter_pass(t, "1 2 2011 5 3 2011\r", "");
+        t.type("x");
+        std::this_thread::sleep_for(std::chrono::microseconds(rng() % 150));
+        t.type("\x1a");
+        // A Ctrl-Z that reaches the terminal together with the key is
+        // type-ahead, which the key wait discards: then there is no stop.
+        if (t.wait_stopped(500)) t.resume();
+        expect_own_mode_at_entry(t, pass);
+    }
+}
+
+// Continue signals in a burst, at the key waits of passes: the same.
+TEST(Terminal, ContinueSignalsInABurstLeaveTheTerminalInItsOwnMode)
+{
+    Terminal t("xterm");
+    std::atomic<bool> done{false};
+    std::thread burst([&] {
+        while (!done) {
+            kill(t.pid(), SIGCONT);
+            std::this_thread::sleep_for(20us);
+        }
+    });
+    for (int pass = 0; pass < 300 && !failed(); ++pass) {
+        enter_pass(t, "1 2 2011 5 3 2011\r", "");
+        t.type("x");
+        expect_own_mode_at_entry(t, pass);
+    }
+    done = true;
+    burst.join();
+}
+
+// Every catchable signal that ends the process, at the key wait: it dies
+// of that signal, with the terminal put back.
+TEST(Terminal, FatalSignalsAtTheKeyWaitRestoreTheTerminal)
+{
+    for (const int sig : {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF,
+                          SIGXCPU, SIGXFSZ, SIGABRT, SIGPIPE, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS}) {
+        Terminal t("xterm");
+        enter_pass(t, "1 2 2011\r", "5 3 2011\r");
+        kill(t.pid(), sig);
+        const int status = t.wait_exit();
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << strsignal(sig) << ": status " << status;
+        EXPECT_TRUE(same_modes(t.modes(), t.modes_before())) << strsignal(sig);
+    }
 }
 
 }  // namespace
