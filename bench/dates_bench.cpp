@@ -190,15 +190,15 @@ BENCHMARK_CAPTURE(BM_WriteDate, iso, date_text::Notation::iso);
 void BM_ToChars(benchmark::State& state)
 {
     const auto& a = starts();
-    char buf[64];  // room for three numbers however to_chars fares
-    char* const end = buf + sizeof buf;
+    char buf[date_text::kMaxDateText];
     std::size_t i = 0;
     for (auto _ : state) {
-        char* p = std::to_chars(buf, end, a[i].d).ptr;
+        // Eleven characters hold any 32-bit number.
+        char* p = std::to_chars(buf, buf + 11, a[i].d).ptr;
         *p++ = '.';
-        p = std::to_chars(p, end, a[i].m).ptr;
+        p = std::to_chars(p, p + 11, a[i].m).ptr;
         *p++ = '.';
-        benchmark::DoNotOptimize(std::to_chars(p, end, a[i].y).ptr);
+        benchmark::DoNotOptimize(std::to_chars(p, p + 11, a[i].y).ptr);
         benchmark::ClobberMemory();
         i = (i + 1) & (kDates - 1);
     }
