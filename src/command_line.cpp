@@ -187,9 +187,9 @@ Problem read_operation(std::string_view first, std::string_view second, Operatio
     p = second.data();
     if (Problem problem = read_date_or_count_operand(p, second.data() + second.size(), op)) return problem;
     if (p != second.data() + second.size()) {
-        return {"neither a date nor a count", second, date_text::read_date(second).error
-                                                          ? date_text::read_number(second).error
-                                                          : date_text::reason::trailing};
+        // A blank inside the argument, after what was read.
+        return {"neither a date nor a count", second,
+                op.interval ? date_text::reason::trailing : date_text::reason::number};
     }
     return {};
 }
