@@ -158,7 +158,7 @@ Problem read_date_operand(const char*& p, const char* end, Operation& op)
 Problem read_date_or_count_operand(const char*& p, const char* end, Operation& op)
 {
     const char* const start = p;
-    const auto count = date_text::detail::scan_field(p, end);
+    const auto count = date_text::scan_number(p, end);
     const bool date_like = count.digits > 0 && !ends_field(count.end, end) && (*count.end == '.' || *count.end == '-');
     if (date_like) {
         const auto other = date_text::read_date_from(p, end);
@@ -394,7 +394,7 @@ int run_command_line(int argc, char** argv)
         // An option starts with '-' and a letter or a second '-': "-5" and
         // "-5.5.2011" are operands, as is "-" alone.
         const bool option = !options_done && arg.size() > 1 && arg[0] == '-' &&
-                            !date_text::detail::is_digit(arg[1]) && arg[1] != '+';
+                            !date_text::is_digit(arg[1]) && arg[1] != '+';
         if (!option) {
             if (operand_count < 3) operands[operand_count] = arg;
             ++operand_count;

@@ -52,19 +52,19 @@ struct NumberRead {
 // digits, and two separators.
 inline constexpr std::size_t kMaxDateText = 35;
 
-namespace detail {
-
 constexpr bool is_digit(char c) noexcept { return static_cast<unsigned char>(c - '0') < 10; }
 
-// An optionally signed run of decimal digits from p on.
-struct Field {
+// An optionally signed run of decimal digits from p on, as far as it goes:
+// the first field of a date, or a number, with what follows left to the
+// caller.
+struct NumberField {
     const char* end;      // just past the digits
     std::int64_t value;   // meaningful when in_range
     std::size_t digits;   // leading zeros included
     bool in_range;        // a 32-bit value
 };
 
-constexpr Field scan_field(const char* p, const char* end) noexcept
+constexpr NumberField scan_number(const char* p, const char* end) noexcept
 {
     const bool negative = p != end && *p == '-';
     if (p != end && (*p == '-' || *p == '+')) ++p;
@@ -81,8 +81,10 @@ constexpr Field scan_field(const char* p, const char* end) noexcept
     }
     const bool fits = p - significant <= 10 && v <= (negative ? std::uint64_t{1} << 31 : INT32_MAX);
     const auto value = static_cast<std::int64_t>(v);
-    return Field{p, negative ? -value : value, static_cast<std::size_t>(p - first), fits};
+    return NumberField{p, negative ? -value : value, static_cast<std::size_t>(p - first), fits};
 }
+
+namespace detail {
 
 // "00" to "99", two characters a number.
 inline constexpr char kPairs[201] =
@@ -138,11 +140,11 @@ constexpr DateRead failed(const char* why, Notation notation = Notation::dmy) no
 }
 
 // After the day and its '.': "m.y"; p moves past the year.
-constexpr DateRead read_dmy(const char*& p, const char* end, const Field& day) noexcept
+constexpr DateRead read_dmy(const char*& p, const char* end, const NumberField& day) noexcept
 {
-    const Field month = scan_field(p, end);
+    const NumberField month = scan_number(p, end);
     if (month.digits == 0 || month.end == end || *month.end != '.') return failed(reason::form);
-    const Field year = scan_field(month.end + 1, end);
+    const NumberField year = scan_number(month.end + 1, end);
     if (year.digits == 0) return failed(reason::form);
     if (!day.in_range || !month.in_range || !year.in_range) return failed(reason::range);
     p = year.end;
@@ -153,7 +155,7 @@ constexpr DateRead read_dmy(const char*& p, const char* end, const Field& day) n
 }
 
 // After the year and its '-': "MM-DD"; p moves past the day.
-constexpr DateRead read_iso(const char*& p, const char* end, const Field& year) noexcept
+constexpr DateRead read_iso(const char*& p, const char* end, const NumberField& year) noexcept
 {
     if (year.digits < 4) return failed(reason::iso_year, Notation::iso);
     if (end - p < 5 || !is_digit(p[0]) || !is_digit(p[1]) || p[2] != '-' || !is_digit(p[3]) || !is_digit(p[4]))
@@ -175,7 +177,7 @@ constexpr DateRead read_iso(const char*& p, const char* end, const Field& year) 
 constexpr DateRead read_date_from(const char*& p, const char* end) noexcept
 {
     using namespace detail;
-    const Field first = scan_field(p, end);
+    const NumberField first = scan_number(p, end);
     if (first.digits == 0 || first.end == end) return failed(reason::form);
     const char* rest = first.end + 1;
     DateRead r = *first.end == '.'   ? read_dmy(rest, end, first)
@@ -194,7 +196,7 @@ constexpr DateRead read_date(std::string_view text) noexcept
     DateRead r = read_date_from(p, end);
     if (!r.error && p != end) {
         // Digits go on past a two-digit ISO day: the day has too many.
-        r.error = r.notation == Notation::iso && detail::is_digit(*p) ? reason::iso_field : reason::trailing;
+        r.error = r.notation == Notation::iso && is_digit(*p) ? reason::iso_field : reason::trailing;
     }
     return r;
 }
@@ -203,7 +205,7 @@ constexpr DateRead read_date(std::string_view text) noexcept
 constexpr NumberRead read_number(std::string_view text) noexcept
 {
     const char* const end = text.data() + text.size();
-    const detail::Field f = detail::scan_field(text.data(), end);
+    const NumberField f = scan_number(text.data(), end);
     NumberRead r;
     if (f.digits == 0 || f.end != end) r.error = reason::number;
     else if (!f.in_range) r.error = reason::number_range;
