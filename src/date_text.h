@@ -66,22 +66,26 @@ struct NumberField {
 
 constexpr NumberField scan_number(const char* p, const char* end) noexcept
 {
-    const bool negative = p != end && *p == '-';
-    if (p != end && (*p == '-' || *p == '+')) ++p;
+    bool negative = false;
+    if (p != end && (*p == '-' || *p == '+')) negative = *p++ == '-';
     const char* const first = p;
-    while (p != end && *p == '0') ++p;
-    const char* const significant = p;
-    // Ten significant digits fit in 64 bits; past that the value is out of
-    // range whatever it is, and wrapping does no harm.
+    // Past 19 digits the value wraps, harmlessly: it is out of range then.
     std::uint64_t v = 0;
     for (; p != end; ++p) {
         const unsigned digit = static_cast<unsigned char>(*p) - unsigned{'0'};
         if (digit > 9) break;
         v = v * 10 + digit;
     }
-    const bool fits = p - significant <= 10 && v <= (negative ? std::uint64_t{1} << 31 : INT32_MAX);
+    const auto digits = static_cast<std::size_t>(p - first);
+    // Nine digits always fit; with more, leading zeros do not count.
+    bool fits = true;
+    if (digits > 9) {
+        const char* significant = first;
+        while (significant != p && *significant == '0') ++significant;
+        fits = p - significant <= 10 && v <= (negative ? std::uint64_t{1} << 31 : INT32_MAX);
+    }
     const auto value = static_cast<std::int64_t>(v);
-    return NumberField{p, negative ? -value : value, static_cast<std::size_t>(p - first), fits};
+    return NumberField{p, negative ? -value : value, digits, fits};
 }
 
 namespace detail {
@@ -171,13 +175,13 @@ constexpr DateRead read_iso(const char*& p, const char* end, const NumberField& 
 
 }  // namespace detail
 
-// A date in either notation at p, read as far as it goes: p moves past it,
-// and what follows is the caller's. A first field followed by '.' is
-// d.m.y, one followed by '-' the ISO year.
-constexpr DateRead read_date_from(const char*& p, const char* end) noexcept
+// A date in either notation whose first field, at p, is already scanned,
+// read as far as it goes: p moves past it, and what follows is the
+// caller's. A first field followed by '.' is d.m.y, one followed by '-' the
+// ISO year.
+constexpr DateRead read_date_after(const NumberField& first, const char*& p, const char* end) noexcept
 {
     using namespace detail;
-    const NumberField first = scan_number(p, end);
     if (first.digits == 0 || first.end == end) return failed(reason::form);
     const char* rest = first.end + 1;
     DateRead r = *first.end == '.'   ? read_dmy(rest, end, first)
@@ -185,6 +189,12 @@ constexpr DateRead read_date_from(const char*& p, const char* end) noexcept
                                      : failed(reason::form);
     if (!r.error) p = rest;
     return r;
+}
+
+// A date in either notation at p, read as far as it goes.
+constexpr DateRead read_date_from(const char*& p, const char* end) noexcept
+{
+    return read_date_after(scan_number(p, end), p, end);
 }
 
 // The whole text as a date in either notation.
