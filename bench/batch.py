@@ -28,7 +28,7 @@ import tempfile
 import time
 
 LINES = 1_000_000
-ROUNDS = 5
+ROUNDS = 7
 
 PYTHON_LOOP = """
 import sys
@@ -119,12 +119,13 @@ def main():
             for name, (command, stdin) in runs.items():
                 times[name].append(seconds(command, stdin))
 
-        print(f"{LINES:,} lines, median of {ROUNDS} interleaved rounds:")
-        t = {name: statistics.median(v) for name, v in times.items()}
+        # Ratios from the fastest of the rounds: on a shared machine the
+        # least disturbed run is the best estimate of the cost itself.
+        print(f"{LINES:,} lines, {ROUNDS} interleaved rounds (fastest, median):")
+        t = {name: min(v) for name, v in times.items()}
         for name, v in t.items():
-            print(f"  {name:34} {v * 1000:9.1f} ms   {LINES / v / 1e6:7.2f} M lines/s"
-                  f"   (spread {min(times[name]) * 1000:.1f} to {max(times[name]) * 1000:.1f} ms)")
-
+            median = statistics.median(times[name])
+            print(f"  {name:34} {v * 1000:8.1f} ms {median * 1000:8.1f} ms   {LINES / v / 1e6:6.2f} M lines/s")
         print("\nratios:")
         for kind in ("d.m.y intervals", "ISO intervals", "d.m.y shifts"):
             r = t[f"mdates -f, {kind}"] / t[f"floor, {kind}"]

@@ -17,6 +17,7 @@
 
 #include "mdates.h"
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -96,11 +97,15 @@ inline constexpr char kPairs[201] =
     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
     "8081828384858687888990919293949596979899";
 
+inline constexpr std::uint32_t kPowersOf10[10] = {1,      10,      100,      1000,      10000,
+                                                   100000, 1000000, 10000000, 100000000, 1000000000};
+
+// From the number of bits: 1233 / 4096 is just above log10(2), so the
+// estimate is the length or one short of it, which one comparison settles.
 constexpr std::size_t decimal_length(std::uint32_t v) noexcept
 {
-    std::size_t n = 1;
-    for (std::uint32_t limit = 10; n < 10 && v >= limit; limit *= 10) ++n;
-    return n;
+    const auto estimate = static_cast<std::size_t>(std::bit_width(v | 1) * 1233) >> 12;
+    return estimate + ((v | 1) >= kPowersOf10[estimate]);  // 0 has one digit too
 }
 
 // Written from the end, two digits at a time.

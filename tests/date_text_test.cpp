@@ -32,6 +32,18 @@ static_assert(reads_as("1.2.2011", {1, 2, 2011}, Notation::dmy));
 static_assert(reads_as("2011-02-01", {1, 2, 2011}, Notation::iso));
 static_assert(date_text::read_date("1.2.2011x").error == reason::trailing);
 
+// Number lengths at every power of ten, where the estimate from the bits
+// changes.
+static_assert([] {
+    std::uint64_t power = 1;
+    for (std::size_t digits = 1; digits <= 10; ++digits, power *= 10) {
+        if (date_text::detail::decimal_length(static_cast<std::uint32_t>(power)) != digits) return false;
+        if (date_text::detail::decimal_length(static_cast<std::uint32_t>(power - 1)) != (digits == 1 ? 1 : digits - 1))
+            return false;
+    }
+    return date_text::detail::decimal_length(UINT32_MAX) == 10;
+}());
+
 TEST(ReadDate, TakesBothNotationsWhole)
 {
     struct Case {
