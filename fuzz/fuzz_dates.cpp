@@ -38,6 +38,16 @@ Tdmy consume_date(FuzzedDataProvider& in)
 // Text that reads as a date reads back as that date from both notations.
 void check_text(const std::string& text)
 {
+    // The reader's fast path for the common shapes reads what the general
+    // one reads.
+    const char* const end = text.data() + text.size();
+    const char* fast = text.data();
+    const char* general = text.data();
+    const auto quick = date_text::read_date_from(fast, end);
+    const auto slow = date_text::read_date_after(date_text::scan_number(general, end), general, end);
+    check((quick.error == nullptr) == (slow.error == nullptr));
+    if (!quick.error) check(quick.date == slow.date && quick.notation == slow.notation && fast == general);
+
     const auto r = date_text::read_date(text);
     if (r.error) return;
     for (const auto notation : {r.notation, date_text::Notation::dmy, date_text::Notation::iso}) {

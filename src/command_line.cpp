@@ -161,7 +161,7 @@ Problem read_date_or_count_operand(const char*& p, const char* end, Operation& o
     const auto count = date_text::scan_number(p, end);
     const bool date_like = count.digits > 0 && !ends_field(count.end, end) && (*count.end == '.' || *count.end == '-');
     if (date_like) {
-        const auto other = date_text::read_date_after(count, p, end);
+        const auto other = date_text::read_date_from(p, end);
         if (!other.error && ends_field(p, end)) {
             op.interval = true;
             op.other = other.date;

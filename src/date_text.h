@@ -196,9 +196,66 @@ constexpr DateRead read_date_after(const NumberField& first, const char*& p, con
     return r;
 }
 
+namespace detail {
+
+// One to nine digits at p, with no sign: always a 32-bit value. The number
+// of digits, or 0 when there are none or more than nine.
+constexpr std::size_t plain_digits(const char* p, const char* end, std::uint32_t& v) noexcept
+{
+    v = 0;
+    std::size_t n = 0;
+    for (; n < 10 && p + n != end; ++n) {
+        const unsigned digit = static_cast<unsigned char>(p[n]) - unsigned{'0'};
+        if (digit > 9) break;
+        v = v * 10 + digit;
+    }
+    return n < 10 ? n : 0;
+}
+
+constexpr bool two_digits(const char* p, std::uint32_t& v) noexcept
+{
+    if (!is_digit(p[0]) || !is_digit(p[1])) return false;
+    v = static_cast<std::uint32_t>((p[0] - '0') * 10 + (p[1] - '0'));
+    return true;
+}
+
+// The shapes that nearly every date has, read in one pass with nothing to
+// check for range: d.m.y with unsigned fields of at most nine digits, and
+// YYYY-MM-DD with an unsigned year of four to nine. Anything else, false,
+// and p unmoved, for the general reader; what either reads is the same.
+constexpr bool read_plain_date(const char*& p, const char* end, DateRead& r) noexcept
+{
+    std::uint32_t first, second, third;
+    const std::size_t n = plain_digits(p, end, first);
+    if (n == 0 || p + n == end) return false;
+    const char* q = p + n + 1;
+    if (p[n] == '.') {
+        const std::size_t m = plain_digits(q, end, second);
+        if (m == 0 || q + m == end || q[m] != '.') return false;
+        const char* y = q + m + 1;
+        const std::size_t k = plain_digits(y, end, third);
+        if (k == 0) return false;
+        r.date = Tdmy{static_cast<std::int32_t>(first), static_cast<std::int32_t>(second),
+                      static_cast<std::int32_t>(third)};
+        r.notation = Notation::dmy;
+        p = y + k;
+        return true;
+    }
+    if (p[n] != '-' || n < 4 || end - q < 5 || q[2] != '-' || !two_digits(q, second) || !two_digits(q + 3, third))
+        return false;
+    r.date = Tdmy{static_cast<std::int32_t>(third), static_cast<std::int32_t>(second), static_cast<std::int32_t>(first)};
+    r.notation = Notation::iso;
+    p = q + 5;
+    return true;
+}
+
+}  // namespace detail
+
 // A date in either notation at p, read as far as it goes.
 constexpr DateRead read_date_from(const char*& p, const char* end) noexcept
 {
+    DateRead r;
+    if (detail::read_plain_date(p, end, r)) return r;
     return read_date_after(scan_number(p, end), p, end);
 }
 

@@ -188,6 +188,30 @@ TEST(WriteDate, WritesEachNotation)
     EXPECT_EQ(written({kMin, kMin, kMin}, Notation::dmy).size(), date_text::kMaxDateText);
 }
 
+// The reader's fast path for the common shapes (d.m.y with fields of at
+// most nine digits, YYYY-MM-DD) reads what the general reader reads, up to
+// the same place, on texts of those shapes and near them.
+TEST(ReadDate, TheFastPathReadsAsTheGeneralOne)
+{
+    std::mt19937 rng(9);
+    const std::string pieces[] = {"0", "7", "31", "2011", "123456789", "1234567890", "0000000001",
+                                  ".", ".", "-", "-", "+", " ", "x", "02", "-0044"};
+    for (int i = 0; i < 200000; ++i) {
+        std::string text;
+        for (int k = 1 + static_cast<int>(rng() % 6); k > 0; --k) text += pieces[rng() % std::size(pieces)];
+        const char* const end = text.data() + text.size();
+        const char* fast = text.data();
+        const char* general = text.data();
+        const auto quick = date_text::read_date_from(fast, end);
+        const auto slow = date_text::read_date_after(date_text::scan_number(general, end), general, end);
+        ASSERT_EQ(quick.error == nullptr, slow.error == nullptr) << text;
+        if (quick.error) continue;
+        ASSERT_EQ(quick.date, slow.date) << text;
+        ASSERT_EQ(quick.notation, slow.notation) << text;
+        ASSERT_EQ(fast, general) << text;
+    }
+}
+
 // Random fields over the whole 32-bit range, and near the calendar, read
 // back as the same date in both notations.
 TEST(WriteDate, ReadsBackAsTheSameDate)
