@@ -127,16 +127,17 @@ constexpr bool is_valid(Tdmy t, std::uint32_t index) noexcept
 }
 
 // Day number of day d of month m (1..12) of year y, counted from 1 January
-// of year 0; day_number_at takes the month as its month_index. d may lie outside the month: the
-// month's days extend linearly on both sides, so day 0 is the last day of
-// the previous month and day length+1 the 1st of the next.
+// of year 0; day_number_at takes the month as its month_index. d may lie
+// outside the month: the month's days extend linearly on both sides, so
+// day 0 is the last day of the previous month and day length+1 the 1st of
+// the next.
 //
 // Every fourth year from year 0, on both sides, is a leap year, so a 4-year
 // cycle is exactly 1461 days, and the years from 0 up to y hold
 // 365 y + ceil(y / 4) days, for any y. floor(1461 y / 4) (a shift, which
 // rounds down for negative years too) is 365 y + floor(y / 4): one day short
-// unless y is divisible by 4. The table's offset adds that day to the days
-// of the year before the month.
+// unless y is divisible by 4. The table's offset, read by the year modulo 4,
+// adds that day to the days of the year before the month.
 constexpr DayNumber day_number_at(Year y, std::uint32_t index, Day d) noexcept
 {
     return ((1461 * y) >> 2) + kMonths.offset[index] + d - 1;
