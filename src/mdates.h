@@ -161,18 +161,31 @@ constexpr DayNumber day_number(Tdmy t) noexcept { return day_number(t.y, t.m, t.
 // affine form; the tests check every day of a 4-year cycle).
 constexpr DayNumber kMarchOrigin = 1461 * (Year{1} << 30) - 60;  // day 0 counted from 1.3.-2^32
 
+// The same from the year -2^20, in 32 bits, for the days whose n stays below
+// 2^32: years -2^20 to about 1,890,000, every date near the calendar's
+// present.
+constexpr DayNumber kNearMarchOrigin = 1461 * (Year{1} << 18) - 60;  // day 0 counted from 1.3.-2^20
+constexpr DayNumber kNearDays = DayNumber{1} << 30;
+
 constexpr Tdmy from_day_number(DayNumber z) noexcept
 {
-    const std::uint64_t n = 4 * static_cast<std::uint64_t>(z + kMarchOrigin) + 3;
-    const std::uint64_t year = n / 1461;
-    const auto day_of_year = static_cast<std::uint32_t>(n % 1461) / 4;
+    std::uint32_t year, day_of_year;  // from March; the year modulo 2^32
+    if (static_cast<std::uint64_t>(z + kNearMarchOrigin) < static_cast<std::uint64_t>(kNearDays)) [[likely]] {
+        const std::uint32_t n = 4 * static_cast<std::uint32_t>(z + kNearMarchOrigin) + 3;
+        year = n / 1461 - (std::uint32_t{1} << 20);
+        day_of_year = n % 1461 / 4;
+    } else {
+        const std::uint64_t n = 4 * static_cast<std::uint64_t>(z + kMarchOrigin) + 3;
+        // The origin is 0 modulo 2^32, so the low 32 bits of the year are
+        // the stored year.
+        year = static_cast<std::uint32_t>(n / 1461);
+        day_of_year = static_cast<std::uint32_t>(n % 1461) / 4;
+    }
     const std::uint32_t packed = 2141 * day_of_year + 197913;
     const std::uint32_t jan_feb = day_of_year >= 306;
-    // The origin is 0 modulo 2^32, so the low 32 bits of the year are the
-    // stored year.
     return Tdmy{static_cast<std::int32_t>((packed & 0xFFFF) / 2141 + 1),
                 static_cast<std::int32_t>((packed >> 16) - 12 * jan_feb),
-                static_cast<std::int32_t>(static_cast<std::uint32_t>(year + jan_feb))};
+                static_cast<std::int32_t>(year + jan_feb)};
 }
 
 // A field stored modulo 2^32.
@@ -206,6 +219,20 @@ constexpr Tdmy backward(Tdmy t, DayCount n) noexcept
     }
     if (d - n >= 1) return Tdmy{wrap(d - n), t.m, t.y};
     return from_day_number(day_number(t.y, t.m, d) - n);
+}
+
+// n steps, forward for n >= 0 and back for n < 0. From a valid date both
+// ways run along valid dates, by day numbers, so that only a date off the
+// calendar goes by the sign of n.
+constexpr Tdmy shifted(Tdmy t, DayCount n) noexcept
+{
+    const std::uint32_t index = month_index(t.y, t.m);
+    if (is_valid(t, index)) [[likely]] {
+        const DayCount d = t.d + n;
+        if (static_cast<std::uint64_t>(d - 1) < kMonths.length[index]) return Tdmy{static_cast<std::int32_t>(d), t.m, t.y};
+        return from_day_number(day_number_at(t.y, index, t.d) + n);
+    }
+    return n >= 0 ? forward(t, n) : backward(t, -n);
 }
 
 constexpr DayCount kUnreachable = INT64_MAX;
@@ -266,12 +293,12 @@ MDATES_COLD constexpr std::int32_t interval_off_calendar(std::int32_t ad, std::i
 
 constexpr void Tdmy::dmy_pp(std::int32_t n) noexcept
 {
-    *this = n >= 0 ? calendar::forward(*this, n) : calendar::backward(*this, -calendar::DayCount{n});
+    *this = calendar::shifted(*this, n);
 }
 
 constexpr void Tdmy::dmy_mm(std::int32_t n) noexcept
 {
-    *this = n >= 0 ? calendar::backward(*this, n) : calendar::forward(*this, -calendar::DayCount{n});
+    *this = calendar::shifted(*this, -calendar::DayCount{n});
 }
 
 constexpr std::int32_t Tdmy::test(Tdmy a, Tdmy b) noexcept

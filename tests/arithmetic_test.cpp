@@ -227,6 +227,20 @@ static_assert([] {
     return true;
 }());
 
+// Across both edges of the 32-bit inverse (years -2^20 and about
+// 1,890,000), days follow one another as one-day stepping has them, and
+// their day numbers come back.
+static_assert([] {
+    for (const calendar::DayNumber edge : {-calendar::kNearMarchOrigin, calendar::kNearDays - calendar::kNearMarchOrigin}) {
+        Tdmy t = calendar::from_day_number(edge - 800);
+        for (calendar::DayNumber z = edge - 800; z < edge + 800; ++z) {
+            if (!(calendar::from_day_number(z) == t) || calendar::day_number(t) != z) return false;
+            stepping::step_forward(t);
+        }
+    }
+    return true;
+}());
+
 // Every day of 900 years, across year 0, against one-day stepping.
 TEST(Stepping, EveryDayOfNineHundredYearsMatches)
 {
