@@ -47,6 +47,14 @@ void check_text(const std::string& text)
     const auto slow = date_text::read_date_after(date_text::scan_number(general, end), general, end);
     check((quick.error == nullptr) == (slow.error == nullptr));
     if (!quick.error) check(quick.date == slow.date && quick.notation == slow.notation && fast == general);
+    // And so does the one for padded text, with digits and dots past the
+    // end that it must not take in.
+    const std::string padded = text + "1.2-3.45678901234";
+    const char* at = padded.data();
+    const auto common = date_text::read_padded_date_from(at, padded.data() + text.size());
+    check((common.error == nullptr) == (slow.error == nullptr));
+    if (!common.error)
+        check(common.date == slow.date && common.notation == slow.notation && at - padded.data() == general - text.data());
 
     const auto r = date_text::read_date(text);
     if (r.error) return;

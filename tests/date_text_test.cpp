@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <random>
 #include <string>
 #include <string_view>
@@ -188,27 +190,55 @@ TEST(WriteDate, WritesEachNotation)
     EXPECT_EQ(written({kMin, kMin, kMin}, Notation::dmy).size(), date_text::kMaxDateText);
 }
 
-// The reader's fast path for the common shapes (d.m.y with fields of at
-// most nine digits, YYYY-MM-DD) reads what the general reader reads, up to
-// the same place, on texts of those shapes and near them.
-TEST(ReadDate, TheFastPathReadsAsTheGeneralOne)
+// The reader's fast paths for the common shapes (d.m.y with fields of at
+// most nine digits, YYYY-MM-DD; in padded text, short d.m.y and a
+// four-digit ISO year) read what the general reader reads, up to the same
+// place, on texts of those shapes and near them. The padding after the text
+// is digits and dots, which a reader that looked past the end would take in.
+TEST(ReadDate, TheFastPathsReadAsTheGeneralOne)
 {
     std::mt19937 rng(9);
     const std::string pieces[] = {"0", "7", "31", "2011", "123456789", "1234567890", "0000000001",
                                   ".", ".", "-", "-", "+", " ", "x", "02", "-0044"};
-    for (int i = 0; i < 200000; ++i) {
+    // Each shape at the edges of the padded reader's, then random ones.
+    const std::string edges[] = {"1.2.3", "12.12.2011", "1.2.20111", "123.1.1", "1.123.1", "1.2.", ".1.2", "1..2",
+                                 "2011-02-01", "20111-02-01", "011-02-01", "2011-2-01", "2011-02-1", "2011-02-011",
+                                 "12.12.2011 x", "1.2.2011.5", "1.2-2011", "1.2.2011-02-01", "0.0.0", "00.00.0000"};
+    for (int i = 0; i < 200000 + static_cast<int>(std::size(edges)); ++i) {
         std::string text;
-        for (int k = 1 + static_cast<int>(rng() % 6); k > 0; --k) text += pieces[rng() % std::size(pieces)];
+        if (i < static_cast<int>(std::size(edges))) text = edges[i];
+        for (int k = text.empty() ? 1 + static_cast<int>(rng() % 6) : 0; k > 0; --k) text += pieces[rng() % std::size(pieces)];
         const char* const end = text.data() + text.size();
-        const char* fast = text.data();
         const char* general = text.data();
-        const auto quick = date_text::read_date_from(fast, end);
         const auto slow = date_text::read_date_after(date_text::scan_number(general, end), general, end);
-        ASSERT_EQ(quick.error == nullptr, slow.error == nullptr) << text;
-        if (quick.error) continue;
-        ASSERT_EQ(quick.date, slow.date) << text;
-        ASSERT_EQ(quick.notation, slow.notation) << text;
-        ASSERT_EQ(fast, general) << text;
+
+        const std::string padded = text + "1.2-3.45678901234";
+        const char* fast[] = {text.data(), padded.data()};
+        const date_text::DateRead quick[] = {date_text::read_date_from(fast[0], end),
+                                             date_text::read_padded_date_from(fast[1], padded.data() + text.size())};
+        for (int k = 0; k < 2; ++k) {
+            ASSERT_EQ(quick[k].error == nullptr, slow.error == nullptr) << text << " " << k;
+            if (slow.error) continue;
+            ASSERT_EQ(quick[k].date, slow.date) << text << " " << k;
+            ASSERT_EQ(quick[k].notation, slow.notation) << text << " " << k;
+            ASSERT_EQ(fast[k] - (k == 0 ? text.data() : padded.data()), general - text.data()) << text << " " << k;
+        }
+    }
+}
+
+// Which characters are digits, told for sixteen at once: in a vector and in
+// plain integers alike, for every byte at every place.
+TEST(ReadDate, DigitMasksMarkEveryByteThatIsNoDigit)
+{
+    for (int place = 0; place < 16; ++place) {
+        for (int byte = 0; byte < 256; ++byte) {
+            char text[16];
+            std::fill(std::begin(text), std::end(text), '5');
+            text[place] = static_cast<char>(byte);
+            const std::uint32_t expected = date_text::is_digit(text[place]) ? 0 : 1u << place;
+            ASSERT_EQ(date_text::detail::non_digits16(text), expected) << place << " " << byte;
+            ASSERT_EQ(date_text::detail::non_digits16_portable(text), expected) << place << " " << byte;
+        }
     }
 }
 
