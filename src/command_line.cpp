@@ -116,6 +116,18 @@ Message& operator<<(Message& m, const Problem& p)
     return m;
 }
 
+// The steps of a line, inlined into the loop over the lines of a file, so
+// that the place in the line stays in a register: left to itself, a
+// compiler keeps them out of line, which costs a fifth to a quarter of a
+// line's time.
+#if defined(__GNUC__)
+#define MDATES_LINE_STEP [[gnu::always_inline]] inline
+#elif defined(_MSC_VER)
+#define MDATES_LINE_STEP __forceinline
+#else
+#define MDATES_LINE_STEP inline
+#endif
+
 // An interval of two dates, or a date moved by a count.
 struct Operation {
     Tdmy date{};
@@ -137,13 +149,17 @@ std::string_view field_at(const char* p, const char* end)
 
 constexpr bool ends_field(const char* p, const char* end) { return p == end || is_blank(*p); }
 
+// Where the operands of an operation lie: an argument, or a line of a file
+// in a buffer with room after it, which the quickest reader needs.
+enum class Room { none, padded };
+
 // The operands of an operation at p, each read in one pass and ended by a
 // blank or the end; p moves past it. On a problem the whole field is read
 // again, for the reason.
-Problem read_date_operand(const char*& p, const char* end, Operation& op)
+MDATES_LINE_STEP Problem read_date_operand(const char*& p, const char* end, Operation& op, Room room)
 {
     const char* const start = p;
-    const auto date = date_text::read_date_from(p, end);
+    const auto date = room == Room::padded ? date_text::read_padded_date_from(p, end) : date_text::read_date_from(p, end);
     if (!date.error && ends_field(p, end)) {
         op.date = date.date;
         op.notation = date.notation;
@@ -155,9 +171,17 @@ Problem read_date_operand(const char*& p, const char* end, Operation& op)
 
 // A date has a '.' or '-' right after its first number; a count has
 // nothing after it.
-Problem read_date_or_count_operand(const char*& p, const char* end, Operation& op)
+MDATES_LINE_STEP Problem read_date_or_count_operand(const char*& p, const char* end, Operation& op, Room room)
 {
     const char* const start = p;
+    date_text::DateRead common;
+    const char* q = p;
+    if (room == Room::padded && date_text::read_common_date(q, end, common) && ends_field(q, end)) {
+        op.interval = true;
+        op.other = common.date;
+        p = q;
+        return {};
+    }
     const auto count = date_text::scan_number(p, end);
     const bool date_like = count.digits > 0 && !ends_field(count.end, end) && (*count.end == '.' || *count.end == '-');
     if (date_like) {
@@ -182,10 +206,11 @@ Problem read_date_or_count_operand(const char*& p, const char* end, Operation& o
 Problem read_operation(std::string_view first, std::string_view second, Operation& op)
 {
     const char* p = first.data();
-    if (Problem problem = read_date_operand(p, first.data() + first.size(), op)) return problem;
+    if (Problem problem = read_date_operand(p, first.data() + first.size(), op, Room::none)) return problem;
     if (p != first.data() + first.size()) return {"not a date", first, date_text::reason::trailing};
     p = second.data();
-    if (Problem problem = read_date_or_count_operand(p, second.data() + second.size(), op)) return problem;
+    if (Problem problem = read_date_or_count_operand(p, second.data() + second.size(), op, Room::none))
+        return problem;
     if (p != second.data() + second.size()) {
         // A blank inside the argument, after what was read.
         return {"neither a date nor a count", second,
@@ -196,7 +221,7 @@ Problem read_operation(std::string_view first, std::string_view second, Operatio
 
 // The result of the operation, as the date type computes it: the interval,
 // or the date moved forward, or back for a negative count.
-char* write_result(char* out, const Operation& op)
+MDATES_LINE_STEP char* write_result(char* out, const Operation& op)
 {
     if (op.interval) return date_text::write_number(out, op.date - op.other);
     return date_text::write_date(out, op.date + op.count, op.notation);
@@ -221,7 +246,8 @@ Status finish(OutputBuffer& out, Status status)
 
 // The lines of a descriptor, from a buffer of fixed size: any line length,
 // any bytes. A line longer than kMaxLine is reported as too long and
-// skipped to its end.
+// skipped to its end. Each line is padded text: the buffer has room past
+// what is read into it.
 class LineReader {
 public:
     static constexpr std::size_t kMaxLine = 4096;
@@ -270,7 +296,7 @@ private:
         end_ -= begin_;
         begin_ = 0;
         if (before_wait_) before_wait_->flush();
-        const long n = system_io::read_some(fd_, buf_ + end_, sizeof buf_ - end_);
+        const long n = system_io::read_some(fd_, buf_ + end_, kBlock - end_);
         if (n < 0) {
             error_ = errno;
             return false;
@@ -285,7 +311,8 @@ private:
     bool eof_ = false, skipping_ = false;
     int error_ = 0;
     std::size_t begin_ = 0, end_ = 0;
-    char buf_[std::size_t{1} << 16];
+    static constexpr std::size_t kBlock = std::size_t{1} << 16;
+    char buf_[kBlock + date_text::kPadding] = {};
 };
 
 // One line of a file: its result, or an empty line and a problem.
@@ -303,12 +330,12 @@ Problem run_line(std::string_view line, OutputBuffer& out)
     const char* const start = p;
     if (p != end) {  // an empty line, or one of blanks, has an empty result
         Operation op;
-        problem = read_date_operand(p, end, op);
+        problem = read_date_operand(p, end, op, Room::padded);
         skip_blanks();
         if (!problem && p == end) {
             problem = {"expected two fields, DATE DATE or DATE COUNT", {start, static_cast<std::size_t>(end - start)}, nullptr};
         } else if (!problem) {
-            problem = read_date_or_count_operand(p, end, op);
+            problem = read_date_or_count_operand(p, end, op, Room::padded);
             skip_blanks();
             if (!problem && p != end)
                 problem = {"expected two fields, DATE DATE or DATE COUNT", {start, static_cast<std::size_t>(end - start)}, nullptr};
