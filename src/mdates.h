@@ -86,28 +86,31 @@ constexpr bool is_leap(Year y) noexcept { return (y & 3) == 0; }  // also for ne
 
 constexpr bool in_calendar(Month m) noexcept { return static_cast<std::uint32_t>(m) - 1 < 12; }
 
-// The month tables are read at month_index: the month's low four bits, and
-// the year modulo 4 above them. Months 0 and 13..15 have no days, so that
-// any month can be looked up without a fault.
+// The month tables are read at month_index: the month's low four bits times
+// 4, plus the year modulo 4 (the year's low two bits cannot carry into the
+// month's, so one addition and one mask make the index). Months 0 and
+// 13..15 have no days, so that any month can be looked up without a fault.
 constexpr std::uint32_t month_index(Year y, Month m) noexcept
 {
-    return (static_cast<std::uint32_t>(m) & 15) | (static_cast<std::uint32_t>(y) & 3) << 4;
+    return (static_cast<std::uint32_t>(m) * 4 + (static_cast<std::uint32_t>(y) & 3)) & 63;
 }
 
 struct MonthTables {
     std::uint8_t length[64];
-    std::int16_t offset[64];  // see day_number
+    std::int16_t quarters[64];  // see quarter_days
 };
 
 inline constexpr MonthTables kMonths = [] {
     constexpr int lengths[13] = {0, 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     MonthTables t{};
     for (int year_mod_4 = 0; year_mod_4 < 4; ++year_mod_4) {
+        // The days of the year before the month, and the day that
+        // floor(1461 y / 4) lacks unless y is divisible by 4: see quarter_days.
         int offset = year_mod_4 != 0;
         for (int m = 1; m <= 12; ++m) {
             const int length = lengths[m] + (m == 2 && year_mod_4 == 0);
-            t.length[m | year_mod_4 << 4] = static_cast<std::uint8_t>(length);
-            t.offset[m | year_mod_4 << 4] = static_cast<std::int16_t>(offset);
+            t.length[m * 4 + year_mod_4] = static_cast<std::uint8_t>(length);
+            t.quarters[m * 4 + year_mod_4] = static_cast<std::int16_t>(4 * offset - 4 - year_mod_4);
             offset += length;
         }
     }
@@ -118,37 +121,54 @@ inline constexpr MonthTables kMonths = [] {
 constexpr Day last_day_of_month(Year y, Month m) noexcept { return kMonths.length[month_index(y, m)]; }
 
 // A month of 1..12 and a day of 1 to its length, with the date's
-// month_index. Unsigned comparisons (a field below 1 wraps to a large
-// value) and a table read that is in bounds for any month leave no branch:
-// the check sits on the path of every interval.
+// month_index. Months 0 and 13..15 have length 0, so only a month past 15,
+// which the index would alias, needs a check of its own. Unsigned
+// comparisons (a field below 1 wraps to a large value) and a table read
+// that is in bounds for any month leave no branch: the check sits on the
+// path of every interval and every shift.
 constexpr bool is_valid(Tdmy t, std::uint32_t index) noexcept
 {
-    return (static_cast<std::uint32_t>(t.m) < 13) & (static_cast<std::uint32_t>(t.d) - 1 < kMonths.length[index]);
+    return (static_cast<std::uint32_t>(t.m) < 16) & (static_cast<std::uint32_t>(t.d) - 1 < kMonths.length[index]);
 }
 
-// Day number of day d of month m (1..12) of year y, counted from 1 January
-// of year 0; day_number_at takes the month as its month_index. d may lie
-// outside the month: the month's days extend linearly on both sides, so
-// day 0 is the last day of the previous month and day length+1 the 1st of
-// the next.
+// is_valid of two dates, with one comparison for both months: their OR is
+// below 16 only if each is.
+constexpr bool both_valid(Tdmy a, std::uint32_t ia, Tdmy b, std::uint32_t ib) noexcept
+{
+    return (static_cast<std::uint32_t>(a.m | b.m) < 16) & (static_cast<std::uint32_t>(a.d) - 1 < kMonths.length[ia]) &
+           (static_cast<std::uint32_t>(b.d) - 1 < kMonths.length[ib]);
+}
+
+// Four times the day number of day d of month m (1..12) of year y, the
+// month given as its month_index; day numbers count from 1 January of year
+// 0. d may lie outside the month: the month's days extend linearly on both
+// sides, so day 0 is the last day of the previous month and day length+1
+// the 1st of the next.
 //
 // Every fourth year from year 0, on both sides, is a leap year, so a 4-year
 // cycle is exactly 1461 days, and the years from 0 up to y hold
-// 365 y + ceil(y / 4) days, for any y. floor(1461 y / 4) (a shift, which
-// rounds down for negative years too) is 365 y + floor(y / 4): one day short
-// unless y is divisible by 4. The table's offset, read by the year modulo 4,
-// adds that day to the days of the year before the month.
-constexpr DayNumber day_number_at(Year y, std::uint32_t index, Day d) noexcept
+// 365 y + ceil(y / 4) days, for any y. floor(1461 y / 4) is
+// 365 y + floor(y / 4): one day short unless y is divisible by 4, a day the
+// month's offset in the table adds. 4 floor(1461 y / 4) is
+// 1461 y - (y mod 4), since 1461 is 1 modulo 4 (y mod 4 is y & 3, for
+// negative years too), so that four times the day number,
+//   4 floor(1461 y / 4) + 4 (offset + d - 1),
+// is 1461 y + 4 d plus the table's quarters, 4 offset - 4 - (y mod 4):
+// one multiplication and no shift. The difference of two dates then needs
+// one multiplication for both years, and a shift from a date goes to the
+// inverse without a division by 4 and back.
+constexpr DayNumber quarter_days(Year y, std::uint32_t index, Day d) noexcept
 {
-    return ((1461 * y) >> 2) + kMonths.offset[index] + d - 1;
+    return 1461 * y + kMonths.quarters[index] + 4 * d;
 }
 
-constexpr DayNumber day_number(Year y, Month m, Day d) noexcept { return day_number_at(y, month_index(y, m), d); }
+constexpr DayNumber day_number(Year y, Month m, Day d) noexcept { return quarter_days(y, month_index(y, m), d) >> 2; }
 
 constexpr DayNumber day_number(Tdmy t) noexcept { return day_number(t.y, t.m, t.d); }
 
-// The inverse of day_number, for the days of years within 2^32 of zero:
-// always a valid date, its year stored modulo 2^32.
+// The inverse of day_number, given four times the day number, for the days
+// of years within 2^32 of zero: always a valid date, its year stored
+// modulo 2^32.
 //
 // Here years are counted from March, so that the leap day is the last day
 // of its year, and from the year -2^32, a multiple of 4, so that every year
@@ -162,31 +182,35 @@ constexpr DayNumber day_number(Tdmy t) noexcept { return day_number(t.y, t.m, t.
 constexpr DayNumber kMarchOrigin = 1461 * (Year{1} << 30) - 60;  // day 0 counted from 1.3.-2^32
 
 // The same from the year -2^20, in 32 bits, for the days whose n stays below
-// 2^32: years -2^20 to about 1,890,000, every date near the calendar's
-// present.
+// 2^32 (those within kNearDays of the origin): years -2^20 to about
+// 1,890,000, every date near the calendar's present.
 constexpr DayNumber kNearMarchOrigin = 1461 * (Year{1} << 18) - 60;  // day 0 counted from 1.3.-2^20
 constexpr DayNumber kNearDays = DayNumber{1} << 30;
 
-constexpr Tdmy from_day_number(DayNumber z) noexcept
+constexpr Tdmy from_quarter_days(DayNumber quarters) noexcept
 {
     std::uint32_t year, day_of_year;  // from March; the year modulo 2^32
-    if (static_cast<std::uint64_t>(z + kNearMarchOrigin) < static_cast<std::uint64_t>(kNearDays)) [[likely]] {
-        const std::uint32_t n = 4 * static_cast<std::uint32_t>(z + kNearMarchOrigin) + 3;
+    const auto near = static_cast<std::uint64_t>(quarters + (4 * kNearMarchOrigin + 3));
+    if (near >> 32 == 0) [[likely]] {
+        const auto n = static_cast<std::uint32_t>(near);
         year = n / 1461 - (std::uint32_t{1} << 20);
         day_of_year = n % 1461 / 4;
     } else {
-        const std::uint64_t n = 4 * static_cast<std::uint64_t>(z + kMarchOrigin) + 3;
+        const auto n = static_cast<std::uint64_t>(quarters + (4 * kMarchOrigin + 3));
         // The origin is 0 modulo 2^32, so the low 32 bits of the year are
         // the stored year.
         year = static_cast<std::uint32_t>(n / 1461);
         day_of_year = static_cast<std::uint32_t>(n % 1461) / 4;
     }
     const std::uint32_t packed = 2141 * day_of_year + 197913;
-    const std::uint32_t jan_feb = day_of_year >= 306;
+    const std::uint32_t month = packed >> 16;
+    const bool jan_feb = month > 12;  // the next year's, from January
     return Tdmy{static_cast<std::int32_t>((packed & 0xFFFF) / 2141 + 1),
-                static_cast<std::int32_t>((packed >> 16) - 12 * jan_feb),
+                static_cast<std::int32_t>(jan_feb ? month - 12 : month),
                 static_cast<std::int32_t>(year + jan_feb)};
 }
+
+constexpr Tdmy from_day_number(DayNumber z) noexcept { return from_quarter_days(4 * z); }
 
 // A field stored modulo 2^32.
 constexpr std::int32_t wrap(std::int64_t v) noexcept { return static_cast<std::int32_t>(v); }
@@ -230,7 +254,7 @@ constexpr Tdmy shifted(Tdmy t, DayCount n) noexcept
     if (is_valid(t, index)) [[likely]] {
         const DayCount d = t.d + n;
         if (static_cast<std::uint64_t>(d - 1) < kMonths.length[index]) return Tdmy{static_cast<std::int32_t>(d), t.m, t.y};
-        return from_day_number(day_number_at(t.y, index, t.d) + n);
+        return from_quarter_days(quarter_days(t.y, index, d));
     }
     return n >= 0 ? forward(t, n) : backward(t, -n);
 }
@@ -312,11 +336,13 @@ constexpr std::int32_t Tdmy::test(Tdmy a, Tdmy b) noexcept
 constexpr std::int32_t Tdmy::DateIntervalCount(Tdmy a, Tdmy b) noexcept
 {
     using namespace calendar;
-    // Between valid dates the steps are the difference of day numbers.
+    // Between valid dates the steps are the difference of day numbers,
+    // here four times it, with one multiplication for both years.
     const std::uint32_t ia = month_index(a.y, a.m), ib = month_index(b.y, b.m);
-    if ((unsigned{is_valid(a, ia)} & unsigned{is_valid(b, ib)}) != 0) [[likely]] {
-        const DayCount n = day_number_at(a.y, ia, a.d) - day_number_at(b.y, ib, b.d);
-        return saturate(n < 0 ? -n : n);
+    if (both_valid(a, ia, b, ib)) [[likely]] {
+        const DayCount n = 1461 * (Year{a.y} - b.y) + (DayCount{kMonths.quarters[ia]} - kMonths.quarters[ib]) +
+                           4 * (Day{a.d} - b.d);
+        return saturate((n < 0 ? -n : n) >> 2);
     }
     return interval_off_calendar(a.d, a.m, a.y, b.d, b.m, b.y);
 }
