@@ -69,9 +69,11 @@ void BM_Shift(benchmark::State& state)
     const auto& a = starts();
     std::size_t i = 0;
     for (auto _ : state) {
-        Tdmy t = a[i];
-        t.dmy_pp(n);
-        benchmark::DoNotOptimize(t);
+        // The sum as an expression, as the standard library's is below. A
+        // named date that DoNotOptimize holds in memory, shifted in place,
+        // costs a store and its reload on top, which on some processors
+        // cannot be forwarded (8 ns more a shift, measured on a Zen 1).
+        benchmark::DoNotOptimize(a[i] + n);
         i = (i + 1) & (kDates - 1);
     }
 }
