@@ -86,13 +86,19 @@ constexpr bool is_leap(Year y) noexcept { return (y & 3) == 0; }  // also for ne
 
 constexpr bool in_calendar(Month m) noexcept { return static_cast<std::uint32_t>(m) - 1 < 12; }
 
-// The month tables are read at month_index: the month's low four bits times
-// 4, plus the year modulo 4 (the year's low two bits cannot carry into the
-// month's, so one addition and one mask make the index). Months 0 and
-// 13..15 have no days, so that any month can be looked up without a fault.
+// The month tables hold months 0 to 15 (those of 0 and 13..15 with no
+// days) for each year modulo 4, at table_index: the month times 4 plus the
+// year modulo 4. month_index folds any month into them by its low four
+// bits, so that any month can be looked up without a fault; a path that
+// has checked that its months are below 16 reads at table_index directly.
+constexpr std::uint32_t table_index(Year y, std::uint32_t m) noexcept
+{
+    return m * 4 + (static_cast<std::uint32_t>(y) & 3);  // for m < 16
+}
+
 constexpr std::uint32_t month_index(Year y, Month m) noexcept
 {
-    return (static_cast<std::uint32_t>(m) * 4 + (static_cast<std::uint32_t>(y) & 3)) & 63;
+    return table_index(y, static_cast<std::uint32_t>(m) & 15);
 }
 
 struct MonthTables {
@@ -120,27 +126,8 @@ inline constexpr MonthTables kMonths = [] {
 // For m in 1..12; 0 for a month of 0 or 13..15, and no fault for any m.
 constexpr Day last_day_of_month(Year y, Month m) noexcept { return kMonths.length[month_index(y, m)]; }
 
-// A month of 1..12 and a day of 1 to its length, with the date's
-// month_index. Months 0 and 13..15 have length 0, so only a month past 15,
-// which the index would alias, needs a check of its own. Unsigned
-// comparisons (a field below 1 wraps to a large value) and a table read
-// that is in bounds for any month leave no branch: the check sits on the
-// path of every interval and every shift.
-constexpr bool is_valid(Tdmy t, std::uint32_t index) noexcept
-{
-    return (static_cast<std::uint32_t>(t.m) < 16) & (static_cast<std::uint32_t>(t.d) - 1 < kMonths.length[index]);
-}
-
-// is_valid of two dates, with one comparison for both months: their OR is
-// below 16 only if each is.
-constexpr bool both_valid(Tdmy a, std::uint32_t ia, Tdmy b, std::uint32_t ib) noexcept
-{
-    return (static_cast<std::uint32_t>(a.m | b.m) < 16) & (static_cast<std::uint32_t>(a.d) - 1 < kMonths.length[ia]) &
-           (static_cast<std::uint32_t>(b.d) - 1 < kMonths.length[ib]);
-}
-
 // Four times the day number of day d of month m (1..12) of year y, the
-// month given as its month_index; day numbers count from 1 January of year
+// month given as its table index; day numbers count from 1 January of year
 // 0. d may lie outside the month: the month's days extend linearly on both
 // sides, so day 0 is the last day of the previous month and day length+1
 // the 1st of the next.
@@ -250,11 +237,16 @@ constexpr Tdmy backward(Tdmy t, DayCount n) noexcept
 // calendar goes by the sign of n.
 constexpr Tdmy shifted(Tdmy t, DayCount n) noexcept
 {
-    const std::uint32_t index = month_index(t.y, t.m);
-    if (is_valid(t, index)) [[likely]] {
-        const DayCount d = t.d + n;
-        if (static_cast<std::uint64_t>(d - 1) < kMonths.length[index]) return Tdmy{static_cast<std::int32_t>(d), t.m, t.y};
-        return from_quarter_days(quarter_days(t.y, index, d));
+    // A valid date: a month below 16 and a day of 1 to its month's length,
+    // which is 0 for the months 0 and 13..15. Unsigned comparisons take a
+    // field below 1 as a large value.
+    if (static_cast<std::uint32_t>(t.m) < 16) [[likely]] {
+        const std::uint32_t index = table_index(t.y, static_cast<std::uint32_t>(t.m));
+        if (static_cast<std::uint32_t>(t.d) - 1 < kMonths.length[index]) [[likely]] {
+            const DayCount d = t.d + n;
+            if (static_cast<std::uint64_t>(d - 1) < kMonths.length[index]) return Tdmy{static_cast<std::int32_t>(d), t.m, t.y};
+            return from_quarter_days(quarter_days(t.y, index, d));
+        }
     }
     return n >= 0 ? forward(t, n) : backward(t, -n);
 }
@@ -337,12 +329,17 @@ constexpr std::int32_t Tdmy::DateIntervalCount(Tdmy a, Tdmy b) noexcept
 {
     using namespace calendar;
     // Between valid dates the steps are the difference of day numbers,
-    // here four times it, with one multiplication for both years.
-    const std::uint32_t ia = month_index(a.y, a.m), ib = month_index(b.y, b.m);
-    if (both_valid(a, ia, b, ib)) [[likely]] {
-        const DayCount n = 1461 * (Year{a.y} - b.y) + (DayCount{kMonths.quarters[ia]} - kMonths.quarters[ib]) +
-                           4 * (Day{a.d} - b.d);
-        return saturate((n < 0 ? -n : n) >> 2);
+    // here four times it, with one multiplication for both years. Valid as
+    // in shifted; the OR of the two months is below 16 only if each is.
+    if (static_cast<std::uint32_t>(a.m | b.m) < 16) [[likely]] {
+        const std::uint32_t ia = table_index(a.y, static_cast<std::uint32_t>(a.m));
+        const std::uint32_t ib = table_index(b.y, static_cast<std::uint32_t>(b.m));
+        if ((static_cast<std::uint32_t>(a.d) - 1 < kMonths.length[ia]) &
+            (static_cast<std::uint32_t>(b.d) - 1 < kMonths.length[ib])) [[likely]] {
+            const DayCount n = 1461 * (Year{a.y} - b.y) + (DayCount{kMonths.quarters[ia]} - kMonths.quarters[ib]) +
+                               4 * (Day{a.d} - b.d);
+            return saturate((n < 0 ? -n : n) >> 2);
+        }
     }
     return interval_off_calendar(a.d, a.m, a.y, b.d, b.m, b.y);
 }

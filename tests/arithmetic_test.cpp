@@ -260,6 +260,8 @@ TEST(Stepping, EveryDayOfNineHundredYearsMatches)
 }
 
 // Random fields, out-of-range days and months, zero and negative years.
+// Months 16 to 33 have the low four bits of months 0 to 15, which the month
+// tables are read by.
 TEST(Stepping, RandomDatesAndCountsMatch)
 {
     std::mt19937_64 rng(20111);
@@ -267,7 +269,7 @@ TEST(Stepping, RandomDatesAndCountsMatch)
         return static_cast<std::int32_t>(std::uniform_int_distribution<std::int64_t>(lo, hi)(rng));
     };
     auto date = [&](std::int32_t year_lo, std::int32_t year_hi) {
-        return Tdmy{pick(-40, 45), pick(-2, 15), pick(year_lo, year_hi)};
+        return Tdmy{pick(-40, 45), pick(-2, 33), pick(year_lo, year_hi)};
     };
     for (int i = 0; i < 100000; ++i) {
         const Tdmy a = i % 3 == 0 ? Tdmy{pick(1, 31), pick(1, 12), pick(-3000, 3000)}
