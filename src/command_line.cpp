@@ -185,7 +185,7 @@ MDATES_LINE_STEP Problem read_date_or_count_operand(const char*& p, const char* 
     const auto count = date_text::scan_number(p, end);
     const bool date_like = count.digits > 0 && !ends_field(count.end, end) && (*count.end == '.' || *count.end == '-');
     if (date_like) {
-        const auto other = date_text::read_date_from(p, end);
+        const auto other = date_text::read_date_after(count, p, end);
         if (!other.error && ends_field(p, end)) {
             op.interval = true;
             op.other = other.date;
@@ -332,14 +332,13 @@ Problem run_line(std::string_view line, OutputBuffer& out)
         Operation op;
         problem = read_date_operand(p, end, op, Room::padded);
         skip_blanks();
-        if (!problem && p == end) {
-            problem = {"expected two fields, DATE DATE or DATE COUNT", {start, static_cast<std::size_t>(end - start)}, nullptr};
-        } else if (!problem) {
+        const bool second = !problem && p != end;
+        if (second) {
             problem = read_date_or_count_operand(p, end, op, Room::padded);
             skip_blanks();
-            if (!problem && p != end)
-                problem = {"expected two fields, DATE DATE or DATE COUNT", {start, static_cast<std::size_t>(end - start)}, nullptr};
         }
+        if (!problem && (!second || p != end))
+            problem = {"expected two fields, DATE DATE or DATE COUNT", {start, static_cast<std::size_t>(end - start)}, nullptr};
         if (!problem) result_end = write_result(result, op);
     }
     *result_end++ = '\n';
@@ -435,7 +434,7 @@ int run_command_line(int argc, char** argv)
         } else if (arg == "-V" || arg == "--version") {
             out.write("mdates " MDATES_VERSION "\n");
             return finish(out, kDone);
-        } else if (arg == "-f" || arg == "--file" || arg.substr(0, 2) == "-f" || arg.substr(0, 7) == "--file=") {
+        } else if (arg.substr(0, 2) == "-f" || arg == "--file" || arg.substr(0, 7) == "--file=") {
             if (file) return wrong_use({"only one FILE, one -f", arg, nullptr});
             if (arg == "-f" || arg == "--file") {
                 if (i + 1 == argc) return wrong_use({"option needs a FILE", arg, nullptr});

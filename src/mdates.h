@@ -126,6 +126,14 @@ inline constexpr MonthTables kMonths = [] {
 // For m in 1..12; 0 for a month of 0 or 13..15, and no fault for any m.
 constexpr Day last_day_of_month(Year y, Month m) noexcept { return kMonths.length[month_index(y, m)]; }
 
+// A day of 1 to the length of the month at a table index; an unsigned
+// comparison takes a day below 1 as a large value. With a month below 16,
+// this is a valid date: the months 0 and 13..15 have length 0.
+constexpr bool day_in_month(std::int32_t d, std::uint32_t index) noexcept
+{
+    return static_cast<std::uint32_t>(d) - 1 < kMonths.length[index];
+}
+
 // Four times the day number of day d of month m (1..12) of year y, the
 // month given as its table index; day numbers count from 1 January of year
 // 0. d may lie outside the month: the month's days extend linearly on both
@@ -237,13 +245,10 @@ constexpr Tdmy backward(Tdmy t, DayCount n) noexcept
 // calendar goes by the sign of n.
 constexpr Tdmy shifted(Tdmy t, DayCount n) noexcept
 {
-    // A valid date: a month below 16 and a day of 1 to its month's length,
-    // which is 0 for the months 0 and 13..15. Unsigned comparisons take a
-    // field below 1 as a large value.
     if (static_cast<std::uint32_t>(t.m) < 16) [[likely]] {
         const std::uint32_t index = table_index(t.y, static_cast<std::uint32_t>(t.m));
-        if (static_cast<std::uint32_t>(t.d) - 1 < kMonths.length[index]) [[likely]] {
-            const DayCount d = t.d + n;
+        if (day_in_month(t.d, index)) [[likely]] {
+            const DayCount d = t.d + n;  // may pass 32 bits
             if (static_cast<std::uint64_t>(d - 1) < kMonths.length[index]) return Tdmy{static_cast<std::int32_t>(d), t.m, t.y};
             return from_quarter_days(quarter_days(t.y, index, d));
         }
@@ -329,13 +334,12 @@ constexpr std::int32_t Tdmy::DateIntervalCount(Tdmy a, Tdmy b) noexcept
 {
     using namespace calendar;
     // Between valid dates the steps are the difference of day numbers,
-    // here four times it, with one multiplication for both years. Valid as
-    // in shifted; the OR of the two months is below 16 only if each is.
+    // here four times it (see quarter_days), with one multiplication for
+    // both years. The OR of the two months is below 16 only if each is.
     if (static_cast<std::uint32_t>(a.m | b.m) < 16) [[likely]] {
         const std::uint32_t ia = table_index(a.y, static_cast<std::uint32_t>(a.m));
         const std::uint32_t ib = table_index(b.y, static_cast<std::uint32_t>(b.m));
-        if ((static_cast<std::uint32_t>(a.d) - 1 < kMonths.length[ia]) &
-            (static_cast<std::uint32_t>(b.d) - 1 < kMonths.length[ib])) [[likely]] {
+        if (day_in_month(a.d, ia) & day_in_month(b.d, ib)) [[likely]] {
             const DayCount n = 1461 * (Year{a.y} - b.y) + (DayCount{kMonths.quarters[ia]} - kMonths.quarters[ib]) +
                                4 * (Day{a.d} - b.d);
             return saturate((n < 0 ? -n : n) >> 2);
