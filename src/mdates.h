@@ -339,7 +339,7 @@ constexpr std::int32_t Tdmy::DateIntervalCount(Tdmy a, Tdmy b) noexcept
     if (static_cast<std::uint32_t>(a.m | b.m) < 16) [[likely]] {
         const std::uint32_t ia = table_index(a.y, static_cast<std::uint32_t>(a.m));
         const std::uint32_t ib = table_index(b.y, static_cast<std::uint32_t>(b.m));
-        if (day_in_month(a.d, ia) & day_in_month(b.d, ib)) [[likely]] {
+        if ((unsigned{day_in_month(a.d, ia)} & unsigned{day_in_month(b.d, ib)}) != 0) [[likely]] {
             const DayCount n = 1461 * (Year{a.y} - b.y) + (DayCount{kMonths.quarters[ia]} - kMonths.quarters[ib]) +
                                4 * (Day{a.d} - b.d);
             return saturate((n < 0 ? -n : n) >> 2);
