@@ -1,8 +1,8 @@
 // Cost of the date arithmetic against one-day stepping and against the
 // standard library's day numbers, and of dates as text against the
 // standard library's number conversions. Run bench/ratios.py for the ratios.
-#include "date_text.h"
-#include "mdates.h"
+#include <mdates/date_text.h>
+#include <mdates/mdates.h>
 #include "stepping.h"
 
 #include <benchmark/benchmark.h>

@@ -3,8 +3,8 @@
 // the run; where one-day stepping stays short, the results must equal it;
 // and whatever the reader takes writes back to text that reads as the same
 // date.
-#include "date_text.h"
-#include "mdates.h"
+#include <mdates/date_text.h>
+#include <mdates/mdates.h>
 #include "stepping.h"
 
 #include <fuzzer/FuzzedDataProvider.h>

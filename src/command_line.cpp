@@ -1,7 +1,7 @@
 #include "command_line.h"
 
-#include "date_text.h"
-#include "mdates.h"
+#include <mdates/date_text.h>
+#include <mdates/mdates.h>
 #include "streams.h"
 #include "system_io.h"
 
@@ -120,13 +120,6 @@ Message& operator<<(Message& m, const Problem& p)
 // that the place in the line stays in a register: left to itself, a
 // compiler keeps them out of line, which costs a fifth to a quarter of a
 // line's time.
-#if defined(__GNUC__)
-#define MDATES_LINE_STEP [[gnu::always_inline]] inline
-#elif defined(_MSC_VER)
-#define MDATES_LINE_STEP __forceinline
-#else
-#define MDATES_LINE_STEP inline
-#endif
 
 // An interval of two dates, or a date moved by a count.
 struct Operation {
@@ -156,7 +149,7 @@ enum class Room { none, padded };
 // The operands of an operation at p, each read in one pass and ended by a
 // blank or the end; p moves past it. On a problem the whole field is read
 // again, for the reason.
-MDATES_LINE_STEP Problem read_date_operand(const char*& p, const char* end, Operation& op, Room room)
+MDATES_ALWAYS_INLINE Problem read_date_operand(const char*& p, const char* end, Operation& op, Room room)
 {
     const char* const start = p;
     const auto date = room == Room::padded ? date_text::read_padded_date_from(p, end) : date_text::read_date_from(p, end);
@@ -171,7 +164,7 @@ MDATES_LINE_STEP Problem read_date_operand(const char*& p, const char* end, Oper
 
 // A date has a '.' or '-' right after its first number; a count has
 // nothing after it.
-MDATES_LINE_STEP Problem read_date_or_count_operand(const char*& p, const char* end, Operation& op, Room room)
+MDATES_ALWAYS_INLINE Problem read_date_or_count_operand(const char*& p, const char* end, Operation& op, Room room)
 {
     const char* const start = p;
     date_text::DateRead common;
@@ -221,7 +214,7 @@ Problem read_operation(std::string_view first, std::string_view second, Operatio
 
 // The result of the operation, as the date type computes it: the interval,
 // or the date moved forward, or back for a negative count.
-MDATES_LINE_STEP char* write_result(char* out, const Operation& op)
+MDATES_ALWAYS_INLINE char* write_result(char* out, const Operation& op)
 {
     if (op.interval) return date_text::write_number(out, op.date - op.other);
     return date_text::write_date(out, op.date + op.count, op.notation);

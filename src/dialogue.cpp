@@ -1,7 +1,7 @@
 #include "dialogue.h"
 
 #include "console.h"
-#include "mdates.h"
+#include <mdates/mdates.h>
 #include "streams.h"
 #include "system_io.h"
 

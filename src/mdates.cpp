@@ -1,7 +1,7 @@
 // Entry and display of a date on the standard streams.
-#include "mdates.h"
+#include <mdates/mdates.h>
 
-#include "date_text.h"
+#include <mdates/date_text.h>
 
 #include <cstdint>
 #include <iostream>

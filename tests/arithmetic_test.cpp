@@ -1,7 +1,7 @@
 // The date arithmetic: named cases, checked at compile time; the behaviour
 // at the edges of the 32-bit fields; and exhaustive and random comparison
 // with one-day stepping.
-#include "mdates.h"
+#include <mdates/mdates.h>
 #include "stepping.h"
 
 #include <gtest/gtest.h>

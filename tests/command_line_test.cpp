@@ -1,7 +1,7 @@
 // The command line run as a process: operands, options, files of
 // operations, and output that cannot be written.
-#include "date_text.h"
-#include "mdates.h"
+#include <mdates/date_text.h>
+#include <mdates/mdates.h>
 #include "process.h"
 #include "stepping.h"
 

@@ -1,5 +1,5 @@
 // Dates and numbers read from text and written to it, in both notations.
-#include "date_text.h"
+#include <mdates/date_text.h>
 #include "stepping.h"
 
 #include <gtest/gtest.h>

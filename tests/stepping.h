@@ -4,7 +4,7 @@
 // stores its fields.
 #pragma once
 
-#include "mdates.h"
+#include <mdates/mdates.h>
 
 #include <cstdint>
 #include <optional>

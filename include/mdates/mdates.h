@@ -23,17 +23,9 @@
 // can be checked at compile time.
 #pragma once
 
-#include <cstdint>
+#include "compiler.h"
 
-// For the rare slow paths: kept out of line, so that the fast path around
-// their call stays small (no registers saved, nothing spilled).
-#if defined(__GNUC__)
-#define MDATES_COLD [[gnu::cold, gnu::noinline]]
-#elif defined(_MSC_VER)
-#define MDATES_COLD __declspec(noinline)
-#else
-#define MDATES_COLD
-#endif
+#include <cstdint>
 
 struct Tdmy {
     std::int32_t d;  // day of the month

@@ -15,6 +15,7 @@
 // millions of dates a second of a file of operations.
 #pragma once
 
+#include "compiler.h"
 #include "mdates.h"
 
 #include <bit>
@@ -23,9 +24,8 @@
 #include <cstring>
 #include <string_view>
 
-#if defined(__SSE2__) || defined(_M_X64)
+#ifdef MDATES_SSE2
 #include <emmintrin.h>
-#define MDATES_SSE2 1
 #endif
 
 namespace date_text {
