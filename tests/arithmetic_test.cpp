@@ -1,8 +1,9 @@
 // The date arithmetic: named cases, checked at compile time; the behaviour
 // at the edges of the 32-bit fields; and exhaustive and random comparison
 // with one-day stepping.
-#include <mdates/mdates.h>
 #include "stepping.h"
+
+#include <mdates/mdates.h>
 
 #include <gtest/gtest.h>
 
@@ -217,11 +218,11 @@ static_assert(first_failing(kSaturatedIntervals, interval_is) == -1);
 // against one-day stepping: the closed forms they rest on are exact.
 static_assert([] {
     Tdmy t{1, 1, 2012};
-    const calendar::DayNumber start = calendar::day_number(t);
-    for (calendar::DayNumber z = start; z < start + 1461 + 400; ++z) {
+    const mdates::DayNumber start = mdates::day_number(t);
+    for (mdates::DayNumber z = start; z < start + 1461 + 400; ++z) {
         Tdmy next = t;
         stepping::step_forward(next);
-        if (!(calendar::from_day_number(z) == t) || calendar::day_number(t) != z) return false;
+        if (!(mdates::from_day_number(z) == t) || mdates::day_number(t) != z) return false;
         t = next;
     }
     return true;
@@ -231,10 +232,10 @@ static_assert([] {
 // 1,890,000), days follow one another as one-day stepping has them, and
 // their day numbers come back.
 static_assert([] {
-    for (const calendar::DayNumber edge : {-calendar::kNearMarchOrigin, calendar::kNearDays - calendar::kNearMarchOrigin}) {
-        Tdmy t = calendar::from_day_number(edge - 800);
-        for (calendar::DayNumber z = edge - 800; z < edge + 800; ++z) {
-            if (!(calendar::from_day_number(z) == t) || calendar::day_number(t) != z) return false;
+    for (const mdates::DayNumber edge : {-mdates::detail::kNearMarchOrigin, mdates::detail::kNearDays - mdates::detail::kNearMarchOrigin}) {
+        Tdmy t = mdates::from_day_number(edge - 800);
+        for (mdates::DayNumber z = edge - 800; z < edge + 800; ++z) {
+            if (!(mdates::from_day_number(z) == t) || mdates::day_number(t) != z) return false;
             stepping::step_forward(t);
         }
     }

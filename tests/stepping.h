@@ -11,8 +11,7 @@
 #include <ostream>
 #include <utility>
 
-// Field-by-field equality and printing, for the tests' messages.
-constexpr bool operator==(Tdmy a, Tdmy b) { return a.d == b.d && a.m == b.m && a.y == b.y; }
+// Printing, for the tests' messages.
 inline std::ostream& operator<<(std::ostream& os, Tdmy t)
 {
     return os << t.d << '.' << t.m << '.' << t.y;

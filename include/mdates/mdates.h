@@ -56,27 +56,50 @@ struct Tdmy {
     constexpr Tdmy operator-(std::int32_t n) const noexcept;      // n days earlier
     constexpr Tdmy operator+(std::int32_t n) const noexcept;      // n days later
 
+    // Field by field.
+    friend constexpr bool operator==(Tdmy, Tdmy) noexcept = default;
+
     // Console entry and display, on the standard streams. enter_date gives
     // false when the input ended (or failed) before the date was complete.
     [[nodiscard]] bool enter_date();
     void show_date() const;
 };
 
-namespace calendar {
+namespace mdates {
 
 // Computations are in 64 bits: a field plus a 32-bit count stays below 2^33,
 // and a day number below 2^41.
 using Year = std::int64_t;
 using Month = std::int32_t;
 using Day = std::int64_t;
-using DayNumber = std::int64_t;  // days since 1 January of year 0, see day_number
+using DayNumber = std::int64_t;  // days since 1 January of year 0
 using DayCount = std::int64_t;
+
+// Returns whether y is a leap year; also for negative years.
+constexpr bool is_leap(Year y) noexcept { return (y & 3) == 0; }
+
+// Returns the number of days of month m (1..12) of year y; 0 for any other m.
+constexpr Day last_day_of_month(Year y, Month m) noexcept;
+
+// Returns whether t is a date of the calendar: a month of 1 to 12 and a day
+// of 1 to that month's length.
+constexpr bool is_valid(Tdmy t) noexcept;
+
+// Returns the day number of day d of month m (1..12) of year y. d may lie
+// outside the month: the month's days extend linearly on both sides, so
+// day 0 is the last day of the previous month.
+constexpr DayNumber day_number(Year y, Month m, Day d) noexcept;
+constexpr DayNumber day_number(Tdmy t) noexcept { return day_number(t.y, t.m, t.d); }
+
+// Returns the date of day number z, for the days of years within 2^32 of
+// zero: always a valid date, its year stored modulo 2^32.
+constexpr Tdmy from_day_number(DayNumber z) noexcept;
+
+namespace detail {
 
 constexpr std::int32_t kMaxCount = INT32_MAX;
 
-constexpr bool is_leap(Year y) noexcept { return (y & 3) == 0; }  // also for negative years
-
-constexpr bool in_calendar(Month m) noexcept { return static_cast<std::uint32_t>(m) - 1 < 12; }
+constexpr bool month_in_calendar(Month m) noexcept { return static_cast<std::uint32_t>(m) - 1 < 12; }
 
 // The month tables hold months 0 to 15 (those of 0 and 13..15 with no
 // days) for each year modulo 4, at table_index: the month times 4 plus the
@@ -115,12 +138,9 @@ inline constexpr MonthTables kMonths = [] {
     return t;
 }();
 
-// For m in 1..12; 0 for a month of 0 or 13..15, and no fault for any m.
-constexpr Day last_day_of_month(Year y, Month m) noexcept { return kMonths.length[month_index(y, m)]; }
-
-// A day of 1 to the length of the month at a table index; an unsigned
-// comparison takes a day below 1 as a large value. With a month below 16,
-// this is a valid date: the months 0 and 13..15 have length 0.
+// Whether the day d lies in the month at a table index, of a month below
+// 16: an unsigned comparison takes a day below 1 as a large value, and the
+// months 0 and 13..15 have length 0, so that no day lies in them.
 constexpr bool day_in_month(std::int32_t d, std::uint32_t index) noexcept
 {
     return static_cast<std::uint32_t>(d) - 1 < kMonths.length[index];
@@ -128,9 +148,7 @@ constexpr bool day_in_month(std::int32_t d, std::uint32_t index) noexcept
 
 // Four times the day number of day d of month m (1..12) of year y, the
 // month given as its table index; day numbers count from 1 January of year
-// 0. d may lie outside the month: the month's days extend linearly on both
-// sides, so day 0 is the last day of the previous month and day length+1
-// the 1st of the next.
+// 0, and d may lie outside the month (see day_number).
 //
 // Every fourth year from year 0, on both sides, is a leap year, so a 4-year
 // cycle is exactly 1461 days, and the years from 0 up to y hold
@@ -144,35 +162,77 @@ constexpr bool day_in_month(std::int32_t d, std::uint32_t index) noexcept
 // one multiplication and no shift. The difference of two dates then needs
 // one multiplication for both years, and a shift from a date goes to the
 // inverse without a division by 4 and back.
+//
+// For |y| < 2^32 and |d| < 2^33: |1461 y| < 2^43, so the sum stays far
+// inside 64 bits.
 constexpr DayNumber quarter_days(Year y, std::uint32_t index, Day d) noexcept
 {
     return 1461 * y + kMonths.quarters[index] + 4 * d;
 }
 
-constexpr DayNumber day_number(Year y, Month m, Day d) noexcept { return quarter_days(y, month_index(y, m), d) >> 2; }
-
-constexpr DayNumber day_number(Tdmy t) noexcept { return day_number(t.y, t.m, t.d); }
-
-// The inverse of day_number, given four times the day number, for the days
-// of years within 2^32 of zero: always a valid date, its year stored
-// modulo 2^32.
+// The inverse of quarter_days: the date of day number z, given 4 z.
 //
-// Here years are counted from March, so that the leap day is the last day
-// of its year, and from the year -2^32, a multiple of 4, so that every year
-// met is positive and the arithmetic unsigned. The March-based year k then
-// begins on day floor(1461 k / 4) (the three short years of a cycle first),
-// so with n = 4 z + 3 the year is n / 1461 and the day in it n % 1461 / 4
-// (0 = 1 March). For a day of the year r in 0..365, 2141 r + 197913 holds
-// the month (March = 3 to February = 14) in its bits from 16 up, and the day
-// less 1 as its low 16 bits divided by 2141 (Neri and Schneider's Euclidean
-// affine form; the tests check every day of a 4-year cycle).
-constexpr DayNumber kMarchOrigin = 1461 * (Year{1} << 30) - 60;  // day 0 counted from 1.3.-2^32
+// Years are counted from March, so that the leap day is the last day of its
+// year, and from a year -Y0 that is a multiple of 4, so that every year met
+// is positive and the arithmetic unsigned. Y0 years are Y0 / 4 cycles of
+// 1461 days, and 1 March of year 0 is day 31 + 29 = 60, so that day z is
+// day N = z + 1461 Y0 / 4 - 60 counted from 1 March of year -Y0. The
+// March-based year k from there begins on day floor(1461 k / 4), the three
+// short years of a cycle first: for n = 4 N + 3, the year is n / 1461 and
+// the day in it r = n % 1461 / 4, 0 = 1 March, r in [0, 365].
+//
+// From the day r of the March-based year, the month and the day: the months
+// from March have 31, 30, 31, 30, 31 days, five months of 153 days, twice,
+// and then January and February, so the month from March is nearly
+// 5 r / 153. In Neri and Schneider's Euclidean affine form,
+//   p = 2141 r + 1305,  in [1305, 782770], below 2^20:
+// p / 2^16 is the month from March (0..11), since 2141 / 2^16 is just
+// below 5 / 153; on the first day of each month p % 2^16 is below 1306, so
+// that at 2141 a day it stays below 2^16 up to the 31st, and
+// p % 2^16 / 2141 is the day less 1 (kMonthOfDay checks both for every r).
+// Adding 3 2^16 numbers the months from March = 3 to February = 14:
+// 197913 = 3 2^16 + 1305.
+//
+// Two origins: Y0 = 2^20, where n fits 32 bits for the days near the
+// present (see kNearDays), and Y0 = 2^32, for every other day of years
+// within 2^32 of zero, in 64 bits.
+inline constexpr DayNumber kMarchDay = 60;
+inline constexpr DayNumber kNearMarchOrigin = 1461 * (Year{1} << 18) - kMarchDay;  // from 1.3.-2^20
+inline constexpr DayNumber kMarchOrigin = 1461 * (Year{1} << 30) - kMarchDay;      // from 1.3.-2^32
 
-// The same from the year -2^20, in 32 bits, for the days whose n stays below
-// 2^32 (those within kNearDays of the origin): years -2^20 to about
-// 1,890,000, every date near the calendar's present.
-constexpr DayNumber kNearMarchOrigin = 1461 * (Year{1} << 18) - 60;  // day 0 counted from 1.3.-2^20
-constexpr DayNumber kNearDays = DayNumber{1} << 30;
+// n = 4 (z + kNearMarchOrigin) + 3 stays below 2^32 for
+// -kNearMarchOrigin <= z < kNearDays - kNearMarchOrigin: years -2^20 to
+// about 1,890,000.
+inline constexpr DayNumber kNearDays = DayNumber{1} << 30;
+static_assert(4 * (kNearDays - 1) + 3 < DayNumber{1} << 32);
+
+inline constexpr std::uint32_t kMonthDayFactor = 2141;
+inline constexpr std::uint32_t kMonthDayOffset = (3u << 16) + 1305;  // 197913
+
+struct MonthDay {
+    std::uint32_t month;  // 3 = March .. 14 = February
+    std::uint32_t day;    // 1..31
+};
+
+constexpr MonthDay month_and_day(std::uint32_t day_of_year) noexcept  // from March, 0..365
+{
+    const std::uint32_t packed = kMonthDayFactor * day_of_year + kMonthDayOffset;  // below 2^20
+    return {packed >> 16, (packed & 0xFFFF) / kMonthDayFactor + 1};
+}
+
+// Every day of a March-based year gives its month and day.
+inline constexpr bool kMonthOfDay = [] {
+    constexpr int lengths[12] = {31, 30, 31, 30, 31, 31, 30, 31, 30, 31, 31, 29};
+    std::uint32_t r = 0;
+    for (std::uint32_t m = 0; m < 12; ++m) {
+        for (std::uint32_t d = 1; d <= static_cast<std::uint32_t>(lengths[m]); ++d, ++r) {
+            const MonthDay md = month_and_day(r);
+            if (md.month != m + 3 || md.day != d) return false;
+        }
+    }
+    return r == 366;
+}();
+static_assert(kMonthOfDay);
 
 constexpr Tdmy from_quarter_days(DayNumber quarters) noexcept
 {
@@ -189,15 +249,11 @@ constexpr Tdmy from_quarter_days(DayNumber quarters) noexcept
         year = static_cast<std::uint32_t>(n / 1461);
         day_of_year = static_cast<std::uint32_t>(n % 1461) / 4;
     }
-    const std::uint32_t packed = 2141 * day_of_year + 197913;
-    const std::uint32_t month = packed >> 16;
-    const bool jan_feb = month > 12;  // the next year's, from January
-    return Tdmy{static_cast<std::int32_t>((packed & 0xFFFF) / 2141 + 1),
-                static_cast<std::int32_t>(jan_feb ? month - 12 : month),
+    const MonthDay md = month_and_day(day_of_year);
+    const bool jan_feb = md.month > 12;  // the next year's, from January
+    return Tdmy{static_cast<std::int32_t>(md.day), static_cast<std::int32_t>(jan_feb ? md.month - 12 : md.month),
                 static_cast<std::int32_t>(year + jan_feb)};
 }
-
-constexpr Tdmy from_day_number(DayNumber z) noexcept { return from_quarter_days(4 * z); }
 
 // A field stored modulo 2^32.
 constexpr std::int32_t wrap(std::int64_t v) noexcept { return static_cast<std::int32_t>(v); }
@@ -208,7 +264,7 @@ constexpr Day smaller(Day a, Day b) noexcept { return a < b ? a : b; }
 constexpr Tdmy forward(Tdmy t, DayCount n) noexcept
 {
     if (n == 0) return t;
-    if (!in_calendar(t.m)) return Tdmy{wrap(t.d + n), t.m, t.y};
+    if (!month_in_calendar(t.m)) return Tdmy{wrap(t.d + n), t.m, t.y};
     const Day last = last_day_of_month(t.y, t.m);
     if (t.d + n <= last) return Tdmy{wrap(t.d + n), t.m, t.y};
     // Stepping leaves the month. A day past its month's length is one step
@@ -221,7 +277,7 @@ constexpr Tdmy forward(Tdmy t, DayCount n) noexcept
 constexpr Tdmy backward(Tdmy t, DayCount n) noexcept
 {
     Day d = t.d;
-    if (!in_calendar(t.m)) return Tdmy{wrap(d - n), t.m, t.y};
+    if (!month_in_calendar(t.m)) return Tdmy{wrap(d - n), t.m, t.y};
     if (d <= 0) {
         if (d - n >= INT32_MIN) return Tdmy{wrap(d - n), t.m, t.y};
         // The day passes INT32_MIN and wraps to INT32_MAX: from there it is
@@ -237,13 +293,11 @@ constexpr Tdmy backward(Tdmy t, DayCount n) noexcept
 // calendar goes by the sign of n.
 constexpr Tdmy shifted(Tdmy t, DayCount n) noexcept
 {
-    if (static_cast<std::uint32_t>(t.m) < 16) [[likely]] {
+    if (is_valid(t)) [[likely]] {
         const std::uint32_t index = table_index(t.y, static_cast<std::uint32_t>(t.m));
-        if (day_in_month(t.d, index)) [[likely]] {
-            const DayCount d = t.d + n;  // may pass 32 bits
-            if (static_cast<std::uint64_t>(d - 1) < kMonths.length[index]) return Tdmy{static_cast<std::int32_t>(d), t.m, t.y};
-            return from_quarter_days(quarter_days(t.y, index, d));
-        }
+        const DayCount d = t.d + n;  // may pass 32 bits
+        if (static_cast<std::uint64_t>(d - 1) < kMonths.length[index]) return Tdmy{static_cast<std::int32_t>(d), t.m, t.y};
+        return from_quarter_days(quarter_days(t.y, index, d));
     }
     return n >= 0 ? forward(t, n) : backward(t, -n);
 }
@@ -252,7 +306,7 @@ constexpr DayCount kUnreachable = INT64_MAX;
 
 // The day after 31.12.2147483647 is stored as 1.1.-2147483648, earlier than
 // every date: stepping that passes it starts again from the bottom year.
-constexpr DayNumber kPastTopYear = day_number(Year{INT32_MAX} + 1, 1, 1);
+constexpr DayNumber kPastTopYear = quarter_days(Year{INT32_MAX} + 1, table_index(Year{INT32_MAX} + 1, 1), 1) >> 2;
 
 // Day number of the earliest valid date that is not earlier than b.
 constexpr DayNumber first_day_from(Tdmy b) noexcept
@@ -275,7 +329,7 @@ constexpr DayNumber first_day_from(Tdmy b) noexcept
 constexpr DayCount steps_until(Tdmy a, Tdmy b) noexcept
 {
     const bool same_month = a.y == b.y && a.m == b.m;
-    if (!in_calendar(a.m)) return same_month ? Day{b.d} - a.d : kUnreachable;
+    if (!month_in_calendar(a.m)) return same_month ? Day{b.d} - a.d : kUnreachable;
     const Day last = last_day_of_month(a.y, a.m);
     const DayNumber from = day_number(a.y, a.m, smaller(a.d, last));
     const DayNumber to = same_month ? day_number(a.y, a.m, smaller(b.d, last + 1)) : first_day_from(b);
@@ -302,16 +356,37 @@ MDATES_COLD constexpr std::int32_t interval_off_calendar(std::int32_t ad, std::i
     }
 }
 
-}  // namespace calendar
+}  // namespace detail
+
+constexpr Day last_day_of_month(Year y, Month m) noexcept
+{
+    return detail::kMonths.length[detail::month_index(y, m)];
+}
+
+// A month below 16 and a day in it: months 0 and 13..15 have none.
+constexpr bool is_valid(Tdmy t) noexcept
+{
+    return static_cast<std::uint32_t>(t.m) < 16 &&
+           detail::day_in_month(t.d, detail::table_index(t.y, static_cast<std::uint32_t>(t.m)));
+}
+
+constexpr DayNumber day_number(Year y, Month m, Day d) noexcept
+{
+    return detail::quarter_days(y, detail::month_index(y, m), d) >> 2;
+}
+
+constexpr Tdmy from_day_number(DayNumber z) noexcept { return detail::from_quarter_days(4 * z); }
+
+}  // namespace mdates
 
 constexpr void Tdmy::dmy_pp(std::int32_t n) noexcept
 {
-    *this = calendar::shifted(*this, n);
+    *this = mdates::detail::shifted(*this, n);
 }
 
 constexpr void Tdmy::dmy_mm(std::int32_t n) noexcept
 {
-    *this = calendar::shifted(*this, -calendar::DayCount{n});
+    *this = mdates::detail::shifted(*this, -mdates::DayCount{n});
 }
 
 constexpr std::int32_t Tdmy::test(Tdmy a, Tdmy b) noexcept
@@ -324,18 +399,17 @@ constexpr std::int32_t Tdmy::test(Tdmy a, Tdmy b) noexcept
 
 constexpr std::int32_t Tdmy::DateIntervalCount(Tdmy a, Tdmy b) noexcept
 {
-    using namespace calendar;
+    using namespace mdates;
+    using namespace mdates::detail;
     // Between valid dates the steps are the difference of day numbers,
     // here four times it (see quarter_days), with one multiplication for
-    // both years. The OR of the two months is below 16 only if each is.
-    if (static_cast<std::uint32_t>(a.m | b.m) < 16) [[likely]] {
+    // both years.
+    if (is_valid(a) && is_valid(b)) [[likely]] {
         const std::uint32_t ia = table_index(a.y, static_cast<std::uint32_t>(a.m));
         const std::uint32_t ib = table_index(b.y, static_cast<std::uint32_t>(b.m));
-        if ((unsigned{day_in_month(a.d, ia)} & unsigned{day_in_month(b.d, ib)}) != 0) [[likely]] {
-            const DayCount n = 1461 * (Year{a.y} - b.y) + (DayCount{kMonths.quarters[ia]} - kMonths.quarters[ib]) +
-                               4 * (Day{a.d} - b.d);
-            return saturate((n < 0 ? -n : n) >> 2);
-        }
+        const DayCount n = 1461 * (Year{a.y} - b.y) + (DayCount{kMonths.quarters[ia]} - kMonths.quarters[ib]) +
+                           4 * (Day{a.d} - b.d);
+        return saturate((n < 0 ? -n : n) >> 2);
     }
     return interval_off_calendar(a.d, a.m, a.y, b.d, b.m, b.y);
 }
