@@ -1,9 +1,10 @@
 // Cost of the date arithmetic against one-day stepping and against the
 // standard library's day numbers, and of dates as text against the
 // standard library's number conversions. Run bench/ratios.py for the ratios.
+#include "stepping.h"
+
 #include <mdates/date_text.h>
 #include <mdates/mdates.h>
-#include "stepping.h"
 
 #include <benchmark/benchmark.h>
 
@@ -140,12 +141,24 @@ std::vector<std::string> texts(date_text::Notation notation)
     return out;
 }
 
+// As a file of operations reads a date: with the fast reader, in padded
+// text, followed by a blank, and the general one for what it leaves.
 void BM_ReadDate(benchmark::State& state, date_text::Notation notation)
 {
-    const auto text = texts(notation);
+    auto text = texts(notation);
+    std::vector<std::size_t> sizes;
+    for (auto& t : text) {
+        sizes.push_back(t.size());
+        t += " 5" + std::string(date_text::kPadding, '\0');
+    }
     std::size_t i = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(date_text::read_date(text[i]));
+        const char* p = text[i].data();
+        const char* const end = p + sizes[i] + 2;
+        date_text::DateRead r;
+        if (!date_text::read_padded_date(p, end, r)) r = date_text::read_date_from(p, end);
+        benchmark::DoNotOptimize(r);
+        benchmark::DoNotOptimize(p);
         i = (i + 1) & (kDates - 1);
     }
 }

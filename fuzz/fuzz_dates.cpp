@@ -3,9 +3,10 @@
 // the run; where one-day stepping stays short, the results must equal it;
 // and whatever the reader takes writes back to text that reads as the same
 // date.
+#include "stepping.h"
+
 #include <mdates/date_text.h>
 #include <mdates/mdates.h>
-#include "stepping.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -38,23 +39,18 @@ Tdmy consume_date(FuzzedDataProvider& in)
 // Text that reads as a date reads back as that date from both notations.
 void check_text(const std::string& text)
 {
-    // The reader's fast path for the common shapes reads what the general
-    // one reads.
-    const char* const end = text.data() + text.size();
-    const char* fast = text.data();
+    // The fast reader of padded text reads what the general one reads, with
+    // digits and dots past the end that it must not take in.
     const char* general = text.data();
-    const auto quick = date_text::read_date_from(fast, end);
-    const auto slow = date_text::read_date_after(date_text::scan_number(general, end), general, end);
-    check((quick.error == nullptr) == (slow.error == nullptr));
-    if (!quick.error) check(quick.date == slow.date && quick.notation == slow.notation && fast == general);
-    // And so does the one for padded text, with digits and dots past the
-    // end that it must not take in.
+    const auto slow = date_text::read_date_from(general, text.data() + text.size());
     const std::string padded = text + "1.2-3.45678901234";
     const char* at = padded.data();
-    const auto common = date_text::read_padded_date_from(at, padded.data() + text.size());
-    check((common.error == nullptr) == (slow.error == nullptr));
-    if (!common.error)
-        check(common.date == slow.date && common.notation == slow.notation && at - padded.data() == general - text.data());
+    date_text::DateRead common;
+    if (date_text::read_padded_date(at, padded.data() + text.size(), common))
+        check(!slow.error && common.date == slow.date && common.notation == slow.notation &&
+              at - padded.data() == general - text.data());
+    else
+        check(at == padded.data());
 
     const auto r = date_text::read_date(text);
     if (r.error) return;

@@ -1,6 +1,7 @@
 // Dates and numbers read from text and written to it, in both notations.
-#include <mdates/date_text.h>
 #include "stepping.h"
+
+#include <mdates/date_text.h>
 
 #include <gtest/gtest.h>
 
@@ -190,13 +191,26 @@ TEST(WriteDate, WritesEachNotation)
     EXPECT_EQ(written({kMin, kMin, kMin}, Notation::dmy).size(), date_text::kMaxDateText);
 }
 
-// The reader's fast paths for the common shapes (d.m.y with fields of at
-// most nine digits, YYYY-MM-DD; in padded text, short d.m.y and a
-// four-digit ISO year) read what the general reader reads, up to the same
-// place, on texts of those shapes and near them. The padding after the text
-// is digits and dots, which a reader that looked past the end would take in.
-TEST(ReadDate, TheFastPathsReadAsTheGeneralOne)
+// The fast reader of padded text (short d.m.y and a four-digit ISO year at
+// once) reads what the general reader reads, up to the same place, on
+// texts of those shapes and near them. The padding after the text is
+// digits and dots, which a reader that looked past the end would take in.
+TEST(ReadDate, TheFastReaderReadsAsTheGeneralOne)
 {
+    // It takes the common shapes, and leaves the others to the general one.
+    for (const std::string text : {"1.2.3", "12.12.2011", "01.02.0044", "0.0.0", "2011-02-01", "0000-00-00", "1.2.3 5"}) {
+        const std::string padded = text + std::string(date_text::kPadding, '7');
+        const char* p = padded.data();
+        date_text::DateRead r;
+        EXPECT_TRUE(date_text::read_padded_date(p, padded.data() + text.size(), r)) << text;
+    }
+    for (const std::string text : {"123.1.1", "1.123.1", "1.2.20111", "20111-02-01", "-1.2.3", "+2011-02-01", "5"}) {
+        const std::string padded = text + std::string(date_text::kPadding, '7');
+        const char* p = padded.data();
+        date_text::DateRead r;
+        EXPECT_FALSE(date_text::read_padded_date(p, padded.data() + text.size(), r)) << text;
+    }
+
     std::mt19937 rng(9);
     const std::string pieces[] = {"0", "7", "31", "2011", "123456789", "1234567890", "0000000001",
                                   ".", ".", "-", "-", "+", " ", "x", "02", "-0044"};
@@ -210,19 +224,19 @@ TEST(ReadDate, TheFastPathsReadAsTheGeneralOne)
         for (int k = text.empty() ? 1 + static_cast<int>(rng() % 6) : 0; k > 0; --k) text += pieces[rng() % std::size(pieces)];
         const char* const end = text.data() + text.size();
         const char* general = text.data();
-        const auto slow = date_text::read_date_after(date_text::scan_number(general, end), general, end);
+        const auto slow = date_text::read_date_from(general, end);
 
         const std::string padded = text + "1.2-3.45678901234";
-        const char* fast[] = {text.data(), padded.data()};
-        const date_text::DateRead quick[] = {date_text::read_date_from(fast[0], end),
-                                             date_text::read_padded_date_from(fast[1], padded.data() + text.size())};
-        for (int k = 0; k < 2; ++k) {
-            ASSERT_EQ(quick[k].error == nullptr, slow.error == nullptr) << text << " " << k;
-            if (slow.error) continue;
-            ASSERT_EQ(quick[k].date, slow.date) << text << " " << k;
-            ASSERT_EQ(quick[k].notation, slow.notation) << text << " " << k;
-            ASSERT_EQ(fast[k] - (k == 0 ? text.data() : padded.data()), general - text.data()) << text << " " << k;
+        const char* fast = padded.data();
+        date_text::DateRead quick;
+        if (!date_text::read_padded_date(fast, padded.data() + text.size(), quick)) {
+            ASSERT_EQ(fast, padded.data()) << text;
+            continue;
         }
+        ASSERT_EQ(slow.error, nullptr) << text;
+        ASSERT_EQ(quick.date, slow.date) << text;
+        ASSERT_EQ(quick.notation, slow.notation) << text;
+        ASSERT_EQ(fast - padded.data(), general - text.data()) << text;
     }
 }
 

@@ -21,6 +21,16 @@
 #define MDATES_ALWAYS_INLINE inline
 #endif
 
+// For a hot loop with a single caller: inlined there, it would leave the
+// compiler too little room to inline the loop's own steps.
+#if defined(__GNUC__)
+#define MDATES_NOINLINE [[gnu::noinline]]
+#elif defined(_MSC_VER)
+#define MDATES_NOINLINE __declspec(noinline)
+#else
+#define MDATES_NOINLINE
+#endif
+
 // SSE2, which every x86-64 processor has.
 #if defined(__SSE2__) || defined(_M_X64)
 #define MDATES_SSE2 1

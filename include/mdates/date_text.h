@@ -10,9 +10,16 @@
 //               month and a two-digit day. Fields out of range are read as
 //               they stand (2011-04-31, 2011-13-01, 2011-00-00).
 //
-// Reading takes the whole text or nothing, and says why when it is nothing.
-// No locale, no allocation; everything is inline and constexpr, for the
-// millions of dates a second of a file of operations.
+// Reading takes the whole text or nothing, and says why when it is nothing:
+//   read_date         the whole text as a date;
+//   read_date_from    a date as far as it goes, with what follows left to
+//                     the caller: the general reader, for any text;
+//   read_padded_date  the same for the common shapes in padded text, or
+//                     nothing, for the general reader: the fast reader;
+//   read_number, scan_number  a whole number, and one as far as it goes.
+// Writing: write_date in either notation, write_number.
+// No locale, no allocation; everything is inline, for the millions of
+// dates a second of a file of operations.
 #pragma once
 
 #include "compiler.h"
@@ -195,7 +202,6 @@ constexpr DateRead read_iso(const char*& p, const char* end, const NumberField& 
     return r;
 }
 
-}  // namespace detail
 
 // A date in either notation whose first field, at p, is already scanned,
 // read as far as it goes: p moves past it, and what follows is the
@@ -203,7 +209,6 @@ constexpr DateRead read_iso(const char*& p, const char* end, const NumberField& 
 // ISO year.
 constexpr DateRead read_date_after(const NumberField& first, const char*& p, const char* end) noexcept
 {
-    using namespace detail;
     if (first.digits == 0 || first.end == end) return failed(reason::form);
     const char* rest = first.end + 1;
     DateRead r = *first.end == '.'   ? read_dmy(rest, end, first)
@@ -213,67 +218,13 @@ constexpr DateRead read_date_after(const NumberField& first, const char*& p, con
     return r;
 }
 
-namespace detail {
-
-// One to nine digits at p, with no sign: always a 32-bit value. The number
-// of digits, or 0 when there are none or more than nine.
-constexpr std::size_t plain_digits(const char* p, const char* end, std::uint32_t& v) noexcept
-{
-    v = 0;
-    std::size_t n = 0;
-    for (; n < 10 && p + n != end; ++n) {
-        const unsigned digit = static_cast<unsigned char>(p[n]) - unsigned{'0'};
-        if (digit > 9) break;
-        v = v * 10 + digit;
-    }
-    return n < 10 ? n : 0;
-}
-
-constexpr bool two_digits(const char* p, std::uint32_t& v) noexcept
-{
-    if (!is_digit(p[0]) || !is_digit(p[1])) return false;
-    v = static_cast<std::uint32_t>((p[0] - '0') * 10 + (p[1] - '0'));
-    return true;
-}
-
-// The shapes that nearly every date has, read in one pass with nothing to
-// check for range: d.m.y with unsigned fields of at most nine digits, and
-// YYYY-MM-DD with an unsigned year of four to nine. Anything else, false,
-// and p unmoved, for the general reader; what either reads is the same.
-constexpr bool read_plain_date(const char*& p, const char* end, DateRead& r) noexcept
-{
-    std::uint32_t first, second, third;
-    const std::size_t n = plain_digits(p, end, first);
-    if (n == 0 || p + n == end) return false;
-    const char* q = p + n + 1;
-    if (p[n] == '.') {
-        const std::size_t m = plain_digits(q, end, second);
-        if (m == 0 || q + m == end || q[m] != '.') return false;
-        const char* y = q + m + 1;
-        const std::size_t k = plain_digits(y, end, third);
-        if (k == 0) return false;
-        r.date = Tdmy{static_cast<std::int32_t>(first), static_cast<std::int32_t>(second),
-                      static_cast<std::int32_t>(third)};
-        r.notation = Notation::dmy;
-        p = y + k;
-        return true;
-    }
-    if (p[n] != '-' || n < 4 || end - q < 5 || q[2] != '-' || !two_digits(q, second) || !two_digits(q + 3, third))
-        return false;
-    r.date = Tdmy{static_cast<std::int32_t>(third), static_cast<std::int32_t>(second), static_cast<std::int32_t>(first)};
-    r.notation = Notation::iso;
-    p = q + 5;
-    return true;
-}
-
 }  // namespace detail
 
-// A date in either notation at p, read as far as it goes.
+// A date in either notation at p, read as far as it goes: p moves past it,
+// and what follows is the caller's. The general reader, for any text.
 constexpr DateRead read_date_from(const char*& p, const char* end) noexcept
 {
-    DateRead r;
-    if (detail::read_plain_date(p, end, r)) return r;
-    return read_date_after(scan_number(p, end), p, end);
+    return detail::read_date_after(scan_number(p, end), p, end);
 }
 
 // Text in a buffer that may be read for kPadding bytes from any place in
@@ -332,12 +283,13 @@ inline std::uint32_t four_digits(std::uint32_t x) noexcept
 
 }  // namespace detail
 
-// The shapes nearly every date has, read without a branch on the length of
+// The fast reader, for padded text (kPadding) such as the lines of a file:
+// the shapes nearly every date has, read without a branch on the length of
 // a field: d.m.y with a day and a month of one or two digits and a year of
-// one to four, and YYYY-MM-DD with a four-digit year. p must be in padded
-// text (kPadding). Anything else gives false, with p unmoved, and is
-// read_date_from's; what either reads is the same.
-inline bool read_common_date(const char*& p, const char* end, DateRead& r) noexcept
+// one to four, and YYYY-MM-DD with a four-digit year. Anything else gives
+// false, with p unmoved, and is the general reader's (read_date_from);
+// what either reads is the same.
+inline bool read_padded_date(const char*& p, const char* end, DateRead& r) noexcept
 {
     using namespace detail;
     if constexpr (std::endian::native != std::endian::little) return false;
@@ -385,14 +337,6 @@ inline bool read_common_date(const char*& p, const char* end, DateRead& r) noexc
     r.error = nullptr;
     p += year_end;
     return true;
-}
-
-// A date in either notation at p in padded text, read as far as it goes.
-inline DateRead read_padded_date_from(const char*& p, const char* end) noexcept
-{
-    DateRead r;
-    if (read_common_date(p, end, r)) return r;
-    return read_date_from(p, end);
 }
 
 // The whole text as a date in either notation.
