@@ -1,9 +1,11 @@
 #include "dialogue.h"
 
 #include "console.h"
-#include <mdates/mdates.h>
+#include "diagnostics.h"
 #include "streams.h"
 #include "system_io.h"
+
+#include <mdates/mdates.h>
 
 #include <cstdint>
 #include <iostream>
@@ -32,17 +34,13 @@ public:
     // input could not be read.
     int status()
     {
-        if (!output_.flush()) return report("write error: ", output_.error());
-        if (input_.error()) return report("standard input: ", input_.error());
-        return 0;
+        const int status = diagnostics::close_output(output_, diagnostics::kDone);
+        if (status != diagnostics::kDone || !input_.error()) return status;
+        diagnostics::report_error("standard input", input_.error());
+        return diagnostics::kFailed;
     }
 
 private:
-    static int report(const char* what, int error)
-    {
-        std::cerr << "mdates: " << what << system_io::reason(error) << std::endl;
-        return 1;
-    }
 
     InputBuffer input_;
     OutputBuffer output_;

@@ -1,7 +1,6 @@
 // Entry and display of a date on the standard streams.
-#include <mdates/mdates.h>
-
 #include <mdates/date_text.h>
+#include <mdates/mdates.h>
 
 #include <cstdint>
 #include <iostream>

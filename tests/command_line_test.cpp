@@ -1,15 +1,11 @@
 // The command line run as a process: operands, options, files of
 // operations, and output that cannot be written.
-#include <mdates/date_text.h>
-#include <mdates/mdates.h>
 #include "process.h"
-#include "stepping.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <fstream>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -36,37 +32,21 @@ void expect_case(const Case& c, const std::string& input = {})
         EXPECT_EQ(r.err.rfind("mdates: ", 0), 0u) << line << ": " << r.err;
     }
     if (c.status == 2) {
-        EXPECT_NE(r.err.find("\nTry 'mdates --help'.\n"), std::string::npos) << line << ": " << r.err;
+        EXPECT_NE(r.err.find("\nTry 'mdates --help' for more information.\n"), std::string::npos) << line << ": " << r.err;
     }
 }
 
+// The results themselves are the operation's, tested in-process; here,
+// that each form reaches them.
 TEST(CommandLine, OperandsGiveOneResult)
 {
     const Case cases[] = {
         {{"1.2.2011", "5.3.2011"}, "32\n", 0, ""},
-        {{"5.3.2011", "1.2.2011"}, "32\n", 0, ""},
-        {{"2011-02-01", "2011-03-05"}, "32\n", 0, ""},
         {{"2011-02-01", "5.3.2011"}, "32\n", 0, ""},
-        {{"1.1.1900", "1.1.1901"}, "366\n", 0, ""},
         {{"1.2.2011", "5"}, "6.2.2011\n", 0, ""},
-        {{"1.2.2011", "+5"}, "6.2.2011\n", 0, ""},
-        {{"5.3.2011", "-5"}, "28.2.2011\n", 0, ""},
         {{"2011-03-05", "-5"}, "2011-02-28\n", 0, ""},
-        {{"28.2.1900", "5"}, "4.3.1900\n", 0, ""},
-        {{"-0044-03-15", "1"}, "-0044-03-16\n", 0, ""},
-        {{"31.12.-1", "1"}, "1.1.0\n", 0, ""},
-        {{"1.2.2011", "0"}, "1.2.2011\n", 0, ""},
-        // Out of range, as stepping one day at a time treats them.
-        {{"31.4.2011", "1"}, "1.5.2011\n", 0, ""},
-        {{"2011-04-31", "1"}, "2011-05-01\n", 0, ""},
-        {{"0.5.2011", "-5"}, "-5.5.2011\n", 0, ""},
-        {{"2011-05-00", "-5"}, "-5.5.2011\n", 0, ""},  // no ISO form for day -5
-        {{"1.4.2011", "31.4.2011"}, "30\n", 0, ""},
-        {{"5.13.2011", "1.1.2012"}, "2147483647\n", 0, ""},
-        {{"31.12.2147483647", "1"}, "1.1.-2147483648\n", 0, ""},
         // Options end at "--"; a negative count or date is an operand anyway.
         {{"--", "1.2.2011", "-5"}, "27.1.2011\n", 0, ""},
-        {{"--", "-5.5.2011", "1"}, "-4.5.2011\n", 0, ""},
         {{"-5.5.2011", "1"}, "-4.5.2011\n", 0, ""},
         {{"-V"}, "mdates 1.0.0\n", 0, ""},
         {{"--version"}, "mdates 1.0.0\n", 0, ""},
@@ -90,19 +70,11 @@ TEST(CommandLine, WrongUseSaysWhatAndWhere)
 {
     const Case cases[] = {
         {{"--bogus"}, "", 2, "unknown option: '--bogus'"},
-        {{"-x", "1.2.2011", "5"}, "", 2, "unknown option: '-x'"},
         {{"1.2.2011"}, "", 2, "missing operand after: '1.2.2011'"},
         {{"1.2.2011", "5", "6"}, "", 2, "extra operand: '6'"},
         {{"--"}, "", 2, "missing operands"},
         {{"1.2.", "5"}, "", 2, "not a date: '1.2.' (expected D.M.Y or YYYY-MM-DD)"},
-        {{"2011-2-1", "5"}, "", 2, "not a date: '2011-2-1' (an ISO month and day need two digits each)"},
         {{"1.2.2011", "5x"}, "", 2, "neither a date nor a count: '5x' (expected a whole decimal number)"},
-        {{"1.2.2011", "2147483648"}, "", 2, "neither a date nor a count: '2147483648' (past the 32-bit range)"},
-        {{"1.2.2011", "1.2.2011x"}, "", 2, "neither a date nor a count: '1.2.2011x' (text after the date)"},
-        {{"", "5"}, "", 2, "not a date: '' (nothing there)"},
-        {{"1.2.2011 x", "5"}, "", 2, "not a date: '1.2.2011 x' (text after the date)"},
-        {{"1.2.2011", "5.3.2011 x"}, "", 2, "neither a date nor a count: '5.3.2011 x' (text after the date)"},
-        {{"1.2.2011", "5 x"}, "", 2, "neither a date nor a count: '5 x' (expected a whole decimal number)"},
         {{"-f", "x", "1.2.2011"}, "", 2, "no operands go with -f FILE: '1.2.2011'"},
         {{"-f"}, "", 2, "option needs a FILE: '-f'"},
         {{"-f", "a", "-f", "b"}, "", 2, "only one FILE"},
@@ -139,41 +111,12 @@ std::vector<std::string> lines_of(const std::string& text)
     return lines;
 }
 
-std::string text_of(Tdmy t, date_text::Notation n)
+// Each way of naming the file, and standard input, reach the same results;
+// the results of lines themselves are the operation's, tested in-process.
+TEST(Files, EverySpellingOfTheFileGivesItsResults)
 {
-    char buf[date_text::kMaxDateText];
-    return std::string(buf, date_text::write_date(buf, t, n));
-}
-
-// Random lines of every form, from a file and from standard input, against
-// the date type's own results.
-TEST(Files, ResultsAreThoseOfTheDateType)
-{
-    std::mt19937 rng(1461);
-    auto pick = [&](int lo, int hi) { return static_cast<int>(rng() % static_cast<unsigned>(hi - lo + 1)) + lo; };
-    auto date = [&] {
-        return rng() % 4 ? Tdmy{pick(1, 28), pick(1, 12), pick(-3000, 3000)}
-                         : Tdmy{pick(-40, 45), pick(-2, 15), pick(-3000, 3000)};
-    };
-    std::string input, expected;
-    for (int i = 0; i < 20000; ++i) {
-        const Tdmy a = date();
-        const auto n = rng() % 2 ? date_text::Notation::dmy : date_text::Notation::iso;
-        const std::string sep = rng() % 3 ? " " : " \t  ";
-        if (rng() % 2) {
-            const Tdmy b = date();
-            const auto m = rng() % 2 ? date_text::Notation::dmy : date_text::Notation::iso;
-            input += text_of(a, n) + sep + text_of(b, m) + "\n";
-            expected += std::to_string(a - b) + "\n";
-        } else {
-            // The result is written in the notation the date was written in
-            // (d.m.y where ISO has no room for it).
-            const int count = pick(-100000, 100000);
-            const std::string text = text_of(a, n);
-            input += (rng() % 5 ? "" : "  ") + text + sep + std::to_string(count) + "\n";
-            expected += text_of(a + count, date_text::read_date(text).notation) + "\n";
-        }
-    }
+    const std::string input = "1.2.2011 5.3.2011\n2011-03-05 -5\n1.2.2011\t 5\n";
+    const std::string expected = "32\n2011-02-28\n6.2.2011\n";
     const TempFile file(input);
     for (const auto& args : {std::vector<std::string>{"-f", file.path()}, {"--file=" + file.path()},
                              {"--file", file.path()}, {"-f" + file.path()}}) {

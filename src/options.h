@@ -1,0 +1,32 @@
+// The options of the command line, read from a table as getopt_long reads
+// its own, into a plain description of the call that the rest of the
+// program acts on; and the help that lists them.
+#pragma once
+
+#include "diagnostics.h"
+
+#include <string_view>
+#include <vector>
+
+namespace options {
+
+struct Call {
+    bool help = false;     // --help came first: nothing else counts
+    bool version = false;  // --version came first
+    std::vector<const char*> files;           // each -f FILE, in order
+    std::vector<std::string_view> operands;   // the rest, in order
+    diagnostics::Problem problem;             // wrong use, when set
+};
+
+// Reads argv[1..argc-1]. An option starts with '-' and a letter, or with
+// "--": "-5", "+5", "-5.5.2011" and "-" alone are operands, and after "--"
+// everything is. Short options may be grouped (-hV) and take their value
+// joined (-fFILE) or as the next argument; long ones take it after '=' or
+// as the next argument, and may be shortened to any unique prefix. The
+// first --help or --version, or the first problem, ends the reading.
+Call parse(int argc, char** argv);
+
+// The text of --help.
+std::string_view usage();
+
+}  // namespace options

@@ -1,0 +1,90 @@
+// The options of the command line, read into the description of the call.
+#include "options.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The call points into its arguments, which are kept for the run.
+options::Call parsed(const std::vector<std::string>& args)
+{
+    static std::deque<std::string> kept;
+    std::vector<char*> argv{kept.emplace_back("mdates").data()};
+    for (const auto& a : args) argv.push_back(kept.emplace_back(a).data());
+    return options::parse(static_cast<int>(argv.size()), argv.data());
+}
+
+struct Case {
+    std::vector<std::string> args;
+    bool help, version;
+    std::vector<std::string> files, operands;
+    std::string problem;  // "what: text", empty for none
+};
+
+std::string problem_of(const options::Call& call)
+{
+    if (!call.problem) return "";
+    std::string s = call.problem.what;
+    if (call.problem.text.data()) s += ": " + std::string(call.problem.text);
+    return s;
+}
+
+TEST(Options, TheTableReadsEachSpelling)
+{
+    const Case cases[] = {
+        {{"1.2.2011", "5"}, false, false, {}, {"1.2.2011", "5"}, ""},
+        {{"-h"}, true, false, {}, {}, ""},
+        {{"--help"}, true, false, {}, {}, ""},
+        {{"--he"}, true, false, {}, {}, ""},  // a unique prefix
+        {{"-V"}, false, true, {}, {}, ""},
+        {{"--version", "--bogus"}, false, true, {}, {}, ""},  // the first one counts
+        {{"-hV"}, true, false, {}, {}, ""},
+        {{"-f", "a"}, false, false, {"a"}, {}, ""},
+        {{"-fa"}, false, false, {"a"}, {}, ""},
+        {{"--file", "a"}, false, false, {"a"}, {}, ""},
+        {{"--file=a"}, false, false, {"a"}, {}, ""},
+        {{"--file="}, false, false, {""}, {}, ""},
+        {{"--fi=a", "-f", "-"}, false, false, {"a", "-"}, {}, ""},
+        {{"-f", "-h"}, false, false, {"-h"}, {}, ""},  // a value, whatever it looks like
+        // Negative numbers and dates are operands; "--" ends the options.
+        {{"1.2.2011", "-5"}, false, false, {}, {"1.2.2011", "-5"}, ""},
+        {{"-5.5.2011", "+5"}, false, false, {}, {"-5.5.2011", "+5"}, ""},
+        {{"-", "x"}, false, false, {}, {"-", "x"}, ""},
+        {{"--", "-h", "--"}, false, false, {}, {"-h", "--"}, ""},
+        {{"a", "-f", "b", "c"}, false, false, {"b"}, {"a", "c"}, ""},
+        // Wrong use.
+        {{"--bogus"}, false, false, {}, {}, "unknown option: --bogus"},
+        {{"-x", "1.2.2011"}, false, false, {}, {}, "unknown option: -x"},
+        {{"-hx"}, true, false, {}, {}, ""},
+        {{"-f"}, false, false, {}, {}, "option needs a FILE: -f"},
+        {{"--file"}, false, false, {}, {}, "option needs a FILE: --file"},
+        {{"--help=x"}, false, false, {}, {}, "option takes no value: --help=x"},
+        {{"--bogus", "--help"}, false, false, {}, {}, "unknown option: --bogus"},
+    };
+    for (const auto& c : cases) {
+        std::string line;
+        for (const auto& a : c.args) line += " [" + a + "]";
+        const options::Call call = parsed(c.args);
+        EXPECT_EQ(call.help, c.help) << line;
+        EXPECT_EQ(call.version, c.version) << line;
+        EXPECT_EQ(std::vector<std::string>(call.files.begin(), call.files.end()), c.files) << line;
+        EXPECT_EQ(std::vector<std::string>(call.operands.begin(), call.operands.end()), c.operands) << line;
+        EXPECT_EQ(problem_of(call), c.problem) << line;
+    }
+}
+
+TEST(Options, HelpFitsEightyColumnsAndNamesEveryOption)
+{
+    const std::string usage(options::usage());
+    std::size_t start = 0;
+    for (std::size_t nl; (nl = usage.find('\n', start)) != std::string::npos; start = nl + 1)
+        EXPECT_LE(nl - start, 80u) << usage.substr(start, nl - start);
+    for (const char* option : {"-f, --file=FILE", "-h, --help", "-V, --version", "--"})
+        EXPECT_NE(usage.find(option), std::string::npos) << option;
+}
+
+}  // namespace
