@@ -38,3 +38,15 @@ file(WRITE "${root}/share/lintian/overrides/mdates"
 "# Linked statically on purpose: it halves the start-up of every call.
 mdates: statically-linked-binary [usr/bin/mdates]
 ")
+
+# Debian's zsh reads the completions of packages from vendor-completions;
+# site-functions under /usr is not on its path.
+set(zsh "${root}/share/zsh")
+if(EXISTS "${zsh}/site-functions/_mdates")
+    file(MAKE_DIRECTORY "${zsh}/vendor-completions")
+    file(RENAME "${zsh}/site-functions/_mdates" "${zsh}/vendor-completions/_mdates")
+    file(GLOB left "${zsh}/site-functions/*")
+    if(NOT left)
+        file(REMOVE_RECURSE "${zsh}/site-functions")
+    endif()
+endif()
