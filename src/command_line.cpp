@@ -2,6 +2,7 @@
 
 #include "diagnostics.h"
 #include "file_mode.h"
+#include "local_date.h"
 #include "operation.h"
 #include "options.h"
 #include "result_text.h"
@@ -17,18 +18,38 @@ namespace {
 using diagnostics::Problem;
 
 // DATE DATE or DATE COUNT: one result.
-int run_operands(const std::vector<std::string_view>& operands, OutputBuffer& out)
+int run_operands(const std::vector<std::string_view>& operands, const operation::Settings& settings, OutputBuffer& out)
 {
     if (operands.empty()) return diagnostics::wrong_use({"missing operands, DATE DATE or DATE COUNT", {}, nullptr});
     if (operands.size() == 1) return diagnostics::wrong_use({"missing operand after", operands[0], nullptr});
     if (operands.size() > 2) return diagnostics::wrong_use({"extra operand", operands[2], nullptr});
-    const operation::Parsed parsed = operation::parse_operands(operands[0], operands[1]);
+    const operation::Parsed parsed = operation::parse_operands(operands[0], operands[1], settings);
     if (parsed.problem) return diagnostics::wrong_use(parsed.problem);
     char* const result = out.room(operation::kMaxResult + 1);
-    char* end = operation::write_result(result, parsed.operation);
+    char* end = operation::write_result(result, parsed.operation, settings);
+    if (!end) {
+        // A date off the calendar is wrong use; a shift past the years is
+        // a result that cannot be given.
+        const Problem problem = operation::result_problem(parsed.operation, operands[0], operands[1]);
+        if (problem.what != operation::kShiftPastYears) return diagnostics::wrong_use(problem);
+        diagnostics::Message m;
+        m << problem;
+        m.send();
+        return diagnostics::kFailed;
+    }
     *end++ = '\n';
     out.commit(end);
     return diagnostics::kDone;
+}
+
+operation::Output output_of(options::Notation notation)
+{
+    switch (notation) {
+    case options::Notation::dmy: return operation::Output::dmy;
+    case options::Notation::iso: return operation::Output::iso;
+    case options::Notation::as_given: break;
+    }
+    return operation::Output::as_given;
 }
 
 int run_call(const options::Call& call, OutputBuffer& out)
@@ -42,10 +63,18 @@ int run_call(const options::Call& call, OutputBuffer& out)
         out.write("mdates " MDATES_VERSION "\n");
         return diagnostics::kDone;
     }
-    if (call.files.empty()) return run_operands(call.operands, out);
-    if (call.files.size() > 1) return diagnostics::wrong_use({"only one FILE, one -f", call.files[1], nullptr});
+    const operation::Settings settings{call.lenient, call.signed_interval, output_of(call.notation),
+                                       operation::Today(local_date)};
+    if (call.files.empty()) return run_operands(call.operands, settings, out);
     if (!call.operands.empty()) return diagnostics::wrong_use({"no operands go with -f FILE", call.operands[0], nullptr});
-    return file_mode::run_file(call.files[0], out);
+    // Each file in turn; one that cannot be read is reported, and the next
+    // one read all the same.
+    int status = diagnostics::kDone;
+    for (const char* file : call.files) {
+        if (file_mode::run_file(file, settings, out) != diagnostics::kDone) status = diagnostics::kFailed;
+        if (out.error()) break;
+    }
+    return status;
 }
 
 }  // namespace

@@ -26,6 +26,18 @@ void append_escaped(std::string& out, std::string_view text)
 
 }  // namespace
 
+namespace {
+thread_local char made_reason[MadeReason::kRoom];
+}
+
+char* MadeReason::room() { return made_reason; }
+
+const char* MadeReason::done(char* end)
+{
+    *end = '\0';
+    return made_reason;
+}
+
 Message::Message()
 {
     line_ = kProgram;

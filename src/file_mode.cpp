@@ -20,15 +20,30 @@ namespace {
 
 using diagnostics::Problem;
 
-// One line: its result, or an empty line and the problem. Inlined into the
-// loop over the lines, so that the place in the line stays in a register:
-// left to itself, a compiler keeps the steps out of line, which costs a
-// fifth to a quarter of a line's time.
-Problem run_line(std::string_view line, OutputBuffer& out)
+// The two fields of a line of an operation, for a message about its
+// result.
+MDATES_COLD Problem result_problem(const operation::Operation& op, std::string_view line)
+{
+    std::string_view fields[2];
+    for (auto& field : fields) {
+        const std::size_t start = line.find_first_not_of(" \t");
+        line.remove_prefix(start);
+        field = line.substr(0, line.find_first_of(" \t"));
+        line.remove_prefix(field.size());
+    }
+    return operation::result_problem(op, fields[0], fields[1]);
+}
+
+// One line: its result, or an empty line and the problem.
+Problem run_line(std::string_view line, const operation::Settings& settings, OutputBuffer& out)
 {
     char* const result = out.room(operation::kMaxResult + 1);
-    const operation::Parsed parsed = operation::parse_line(line);
-    char* end = operation::write_result(result, parsed.operation);
+    operation::Parsed parsed = operation::parse_line(line, settings);
+    char* end = operation::write_result(result, parsed.operation, settings);
+    if (!end) [[unlikely]] {
+        parsed.problem = result_problem(parsed.operation, line);
+        end = result;
+    }
     *end++ = '\n';
     out.commit(end);
     return parsed.problem;
@@ -36,7 +51,7 @@ Problem run_line(std::string_view line, OutputBuffer& out)
 
 }  // namespace
 
-MDATES_NOINLINE int run_file(const char* name, OutputBuffer& out)
+MDATES_NOINLINE int run_file(const char* name, const operation::Settings& settings, OutputBuffer& out)
 {
     const bool standard_input = std::strcmp(name, "-") == 0;
     const int fd = standard_input ? system_io::kStandardInput : system_io::open_for_reading(name);
@@ -65,7 +80,7 @@ MDATES_NOINLINE int run_file(const char* name, OutputBuffer& out)
             out.commit(at + 1);
             problem = {"line too long", {}, "more than 4096 bytes"};
         } else {
-            problem = run_line(line, out);
+            problem = run_line(line, settings, out);
         }
         if (problem) {
             if (watched) out.flush();  // results and messages in their order on the screen

@@ -3,6 +3,10 @@
 
 class OutputBuffer;
 
+namespace operation {
+struct Settings;
+}
+
 namespace file_mode {
 
 // Runs the operations of each line of the file (name "-": standard input)
@@ -11,6 +15,6 @@ namespace file_mode {
 // read. Output is flushed in blocks, or after each line read when a
 // person watches it on a terminal; whether it was all written is the
 // caller's to check.
-int run_file(const char* name, OutputBuffer& out);
+int run_file(const char* name, const operation::Settings& settings, OutputBuffer& out);
 
 }  // namespace file_mode

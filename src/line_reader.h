@@ -1,7 +1,9 @@
 // The lines of a descriptor, read in blocks into a buffer of fixed size:
-// any line length, any bytes. A line longer than kMaxLine is reported as
-// too long and skipped to its end. Each line is padded text
-// (date_text::kPadding): the buffer has room past what is read into it.
+// any line length, any bytes. A line of more than kMaxLine bytes, not
+// counting its line end (LF, or CR LF), is reported as too long and
+// skipped to its end, wherever it lies in the blocks and however the
+// input arrives. Each line is padded text (date_text::kPadding): the
+// buffer has room past what is read into it.
 #pragma once
 
 #include "streams.h"
@@ -24,7 +26,7 @@ public:
     LineReader(const LineReader&) = delete;
     LineReader& operator=(const LineReader&) = delete;
 
-    // The next line, without its line end.
+    // The next line, without its LF (a CR before it is the caller's).
     Next next(std::string_view& line) noexcept
     {
         for (;;) {
@@ -39,15 +41,15 @@ public:
             } else if (newline) {
                 line = std::string_view(buf_ + begin_, static_cast<std::size_t>(newline - (buf_ + begin_)));
                 begin_ += line.size() + 1;
-                return Next::line;
-            } else if (end_ - begin_ > kMaxLine) {
+                return too_long(line) ? Next::too_long : Next::line;
+            } else if (end_ - begin_ > kMaxLine + 1) {  // past the longest line and a CR
                 skipping_ = true;
                 begin_ = end_;
                 return Next::too_long;
             } else if (eof_ && begin_ < end_) {
                 line = std::string_view(buf_ + begin_, end_ - begin_);  // the last line, with no newline
                 begin_ = end_;
-                return Next::line;
+                return too_long(line) ? Next::too_long : Next::line;
             }
             if (eof_) return Next::end;
             if (!fill()) return Next::error;
@@ -57,9 +59,17 @@ public:
     int error() const noexcept { return error_; }  // errno of the failed read
 
 private:
+    static bool too_long(std::string_view line) noexcept
+    {
+        return line.size() > kMaxLine && (line.size() > kMaxLine + 1 || line.back() != '\r');
+    }
+
     bool fill() noexcept;
 
+    // Room for the longest line, its line end and more, wherever a block
+    // leaves it: what is left of a line moves to the start before a read.
     static constexpr std::size_t kBlock = std::size_t{1} << 16;
+    static_assert(kBlock > 2 * (kMaxLine + 2));
 
     int fd_;
     OutputBuffer* before_wait_;

@@ -1,7 +1,8 @@
-// One operation of the command line: an interval of two dates, or a date
+// One operation of the command line: the days between two dates, or a date
 // moved by a count, read from a line of a file or from two operands, or
-// the problem with it. Pure functions of the text; inline, since the lines
-// of a file go through them millions of times a second.
+// the problem with it. Pure functions of the text and the settings of the
+// call; inline, since the lines of a file go through them millions of
+// times a second. Their results are written by result_text.h.
 #pragma once
 
 #include "diagnostics.h"
@@ -17,13 +18,48 @@ namespace operation {
 
 using diagnostics::Problem;
 
+// The date that "today" stands for, read from the clock the first time
+// it is needed (a test gives its own clock).
+class Today {
+public:
+    explicit Today(Tdmy (*clock)()) noexcept : clock_(clock) {}
+
+    Tdmy date() const
+    {
+        if (!known_) {
+            date_ = clock_();
+            known_ = true;
+        }
+        return date_;
+    }
+
+private:
+    Tdmy (*clock_)();
+    mutable bool known_ = false;
+    mutable Tdmy date_{};
+};
+
+// How the dates of a call are written.
+enum class Output : std::uint8_t { as_given, dmy, iso };
+
+struct Settings {
+    // Every date taken, off the calendar too, and moved and counted as the
+    // dialogue does: day by day in 32-bit fields, counts of 32 bits,
+    // intervals saturated. Otherwise dates are those of the calendar, and
+    // results exact.
+    bool lenient = false;
+    bool signed_interval = false;  // from DATE1 to DATE2: negative when DATE2 is earlier
+    Output output = Output::as_given;
+    Today today;
+};
+
 struct Operation {
     enum class Kind : std::uint8_t { none, interval, shift };  // none: an empty line
     Kind kind = Kind::none;
-    date_text::Notation notation = date_text::Notation::dmy;  // of the first date
+    date_text::Format format;  // of the first date, for a moved one
     Tdmy date{};
     Tdmy other{};             // the second date of an interval
-    std::int32_t count = 0;   // the days of a shift
+    std::int64_t count = 0;   // the days of a shift: 32 bits when lenient
 };
 
 struct Parsed {
@@ -45,22 +81,69 @@ inline std::string_view field_at(const char* p, const char* end)
     return {p, static_cast<std::size_t>(q - p)};
 }
 
+// The names of the months, for the reason a date is not one of the calendar.
+inline constexpr const char* kMonthNames[13] = {"",     "January", "February",  "March",   "April",
+                                                "May",  "June",    "July",      "August",  "September",
+                                                "October", "November", "December"};
+
 // Where the operands lie: an argument, or a line of a file in a buffer
 // with room after it, which the fast reader needs.
 enum class Room { none, padded };
 
 // The problems, out of line: the whole field is read again, for the reason.
-MDATES_COLD inline Problem not_a_date(const char* start, const char* end)
+MDATES_COLD inline Problem not_a_date(std::string_view text)
 {
-    const std::string_view text = field_at(start, end);
     return {"not a date", text, date_text::read_date(text).error};
 }
 
-MDATES_COLD inline Problem neither_date_nor_count(const char* start, const char* end, bool date_like)
+MDATES_COLD inline Problem neither_date_nor_count(std::string_view text, bool date_like)
 {
-    const std::string_view text = field_at(start, end);
     return {"neither a date nor a count", text,
             date_like ? date_text::read_date(text).error : date_text::read_number(text).error};
+}
+
+MDATES_COLD inline Problem off_calendar(std::string_view text, Tdmy t)
+{
+    Problem problem{"not a date of the calendar", text, nullptr};
+    if (!mdates::detail::month_in_calendar(t.m)) {
+        problem.why = "a month is 1 to 12";
+        return problem;
+    }
+    char* const reason = diagnostics::MadeReason::room();
+    char* p = reason;
+    const std::string_view month = kMonthNames[t.m];
+    p = month.copy(p, month.size()) + p;
+    *p++ = ' ';
+    p = date_text::write_number(p, t.y);
+    const std::string_view has = " has ";
+    p = has.copy(p, has.size()) + p;
+    p = date_text::write_number(p, static_cast<std::int32_t>(mdates::last_day_of_month(t.y, t.m)));
+    const std::string_view days = " days";
+    p = days.copy(p, days.size()) + p;
+    problem.why = diagnostics::MadeReason::done(p);
+    return problem;
+}
+
+// The word "today" as a whole field: the date of the clock, written as
+// d.m.y.
+MDATES_COLD inline bool read_today(const char*& p, const char* end, const Settings& settings, Tdmy& date,
+                                   date_text::Format& format)
+{
+    if (field_at(p, end) != "today") return false;
+    date = settings.today.date();
+    format = date_text::Notation::dmy;
+    p += 5;
+    return true;
+}
+
+// A count past 32 bits, taken whole: every digit past 18 makes it longer
+// than any shift can be, which it stays.
+MDATES_COLD inline std::int64_t long_count(const date_text::NumberField& count)
+{
+    const char* significant = count.end - count.digits;
+    while (significant != count.end && *significant == '0') ++significant;
+    if (count.end - significant <= 18) return count.value;
+    return count.value < 0 || *(count.end - count.digits - 1) == '-' ? -INT64_MAX : INT64_MAX;
 }
 
 // A date at p in either notation, the common shapes of padded text read
@@ -73,21 +156,25 @@ MDATES_ALWAYS_INLINE date_text::DateRead read_date(const char*& p, const char* e
 }
 
 // The operands at p, each ended by a blank or the end; p moves past it.
-MDATES_ALWAYS_INLINE Problem read_date_operand(const char*& p, const char* end, Operation& op, Room room)
+MDATES_ALWAYS_INLINE Problem read_date_operand(const char*& p, const char* end, Operation& op, Room room,
+                                               const Settings& settings)
 {
     const char* const start = p;
     const auto date = read_date(p, end, room);
     if (!date.error && ends_field(p, end)) {
         op.date = date.date;
-        op.notation = date.notation;
+        op.format = date.format();
         return {};
     }
-    return not_a_date(start, end);
+    p = start;
+    if (read_today(p, end, settings, op.date, op.format)) return {};
+    return not_a_date(field_at(start, end));
 }
 
 // A date has a '.' or '-' right after its first number; a count has
 // nothing after it.
-MDATES_ALWAYS_INLINE Problem read_date_or_count_operand(const char*& p, const char* end, Operation& op, Room room)
+MDATES_ALWAYS_INLINE Problem read_date_or_count_operand(const char*& p, const char* end, Operation& op, Room room,
+                                                        const Settings& settings)
 {
     const char* const start = p;
     date_text::DateRead date;
@@ -107,13 +194,19 @@ MDATES_ALWAYS_INLINE Problem read_date_or_count_operand(const char*& p, const ch
             op.other = date.date;
             return {};
         }
-    } else if (count.digits > 0 && count.in_range && ends_field(count.end, end)) {
+    } else if (count.digits > 0 && ends_field(count.end, end) && (count.in_range || !settings.lenient)) {
         op.kind = Operation::Kind::shift;
-        op.count = static_cast<std::int32_t>(count.value);
+        op.count = count.in_range ? count.value : long_count(count);
         p = count.end;
         return {};
     }
-    return neither_date_nor_count(start, end, date_like);
+    p = start;
+    date_text::Format unused;
+    if (read_today(p, end, settings, op.other, unused)) {
+        op.kind = Operation::Kind::interval;
+        return {};
+    }
+    return neither_date_nor_count(field_at(start, end), date_like);
 }
 
 }  // namespace detail
@@ -121,8 +214,9 @@ MDATES_ALWAYS_INLINE Problem read_date_or_count_operand(const char*& p, const ch
 // A line of a file, in padded text (date_text::kPadding): DATE DATE or
 // DATE COUNT, with blanks around and between, and a CR before the line
 // end taken as part of it. An empty line, or one of blanks, is no
-// operation and no problem.
-MDATES_ALWAYS_INLINE Parsed parse_line(std::string_view line)
+// operation and no problem. Whether its dates are of the calendar is
+// found with its result (result_text.h).
+MDATES_ALWAYS_INLINE Parsed parse_line(std::string_view line, const Settings& settings)
 {
     using namespace detail;
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
@@ -134,40 +228,40 @@ MDATES_ALWAYS_INLINE Parsed parse_line(std::string_view line)
     if (p == end) return {};
     const char* const start = p;
     Operation op;
-    Problem problem = read_date_operand(p, end, op, Room::padded);
+    Problem problem = read_date_operand(p, end, op, Room::padded, settings);
     skip_blanks();
-    const bool second = !problem && p != end;
-    if (second) {
-        problem = read_date_or_count_operand(p, end, op, Room::padded);
+    const bool two = !problem && p != end;
+    if (two) {
+        problem = read_date_or_count_operand(p, end, op, Room::padded, settings);
         skip_blanks();
     }
-    if (!problem && (!second || p != end))
+    if (!problem && (!two || p != end))
         problem = {"expected two fields, DATE DATE or DATE COUNT", {start, static_cast<std::size_t>(end - start)}, nullptr};
     if (problem) return {Operation{}, problem};
     return {op, {}};
 }
 
-// The two operands of the command line, each the whole of its argument.
-inline Parsed parse_operands(std::string_view first, std::string_view second)
+// The two operands of the command line, each the whole of its argument,
+// and quoted whole in a problem. As for a line, whether the dates are of
+// the calendar is found with the result.
+inline Parsed parse_operands(std::string_view first, std::string_view second, const Settings& settings)
 {
     using namespace detail;
-    Parsed parsed;
-    Problem& problem = parsed.problem;
+    Operation op;
     const char* p = first.data();
-    problem = read_date_operand(p, first.data() + first.size(), parsed.operation, Room::none);
-    if (!problem && p != first.data() + first.size()) problem = {"not a date", first, date_text::reason::trailing};
-    if (!problem) {
-        p = second.data();
-        problem = read_date_or_count_operand(p, second.data() + second.size(), parsed.operation, Room::none);
-        // A blank inside the argument, after what was read.
-        if (!problem && p != second.data() + second.size()) {
-            problem = {"neither a date nor a count", second,
-                       parsed.operation.kind == Operation::Kind::interval ? date_text::reason::trailing
-                                                                          : date_text::reason::number};
-        }
+    Problem problem = read_date_operand(p, first.data() + first.size(), op, Room::none, settings);
+    if (problem || p != first.data() + first.size())
+        return {Operation{}, not_a_date(first)};
+    p = second.data();
+    problem = read_date_or_count_operand(p, second.data() + second.size(), op, Room::none, settings);
+    if (problem || p != second.data() + second.size()) {
+        // Whatever the fields were, the argument is quoted and read whole.
+        const bool date_like = !problem ? op.kind == Operation::Kind::interval
+                                        : second.find_first_of(".-", second.find_first_not_of(" \t+-")) !=
+                                              std::string_view::npos;
+        return {Operation{}, neither_date_nor_count(second, date_like)};
     }
-    if (problem) parsed.operation.kind = Operation::Kind::none;
-    return parsed;
+    return {op, {}};
 }
 
 }  // namespace operation

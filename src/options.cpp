@@ -4,7 +4,7 @@ namespace options {
 
 namespace {
 
-enum class Id { file, help, version };
+enum class Id { file, lenient, signed_interval, iso, dmy, help, version };
 
 struct Option {
     char short_name;        // 0: none
@@ -15,9 +15,19 @@ struct Option {
 
 constexpr Option kOptions[] = {
     {'f', "file", "FILE", Id::file},
+    {'l', "lenient", nullptr, Id::lenient},
+    {'s', "signed", nullptr, Id::signed_interval},
+    {'I', "iso", nullptr, Id::iso},
+    {0, "dmy", nullptr, Id::dmy},
     {'h', "help", nullptr, Id::help},
     {'V', "version", nullptr, Id::version},
 };
+
+#ifdef _WIN32
+constexpr bool kWindows = true;
+#else
+constexpr bool kWindows = false;
+#endif
 
 constexpr bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
@@ -58,7 +68,8 @@ public:
         bool options_done = false;
         for (i_ = 1; i_ < argc_ && !done(); ++i_) {
             const std::string_view arg = argv_[i_];
-            if (options_done || !is_option(arg)) call_.operands.push_back(arg);
+            if (kWindows && !options_done && arg == "/?") call_.help = true;
+            else if (options_done || !is_option(arg)) call_.operands.push_back(arg);
             else if (arg == "--") options_done = true;
             else if (arg[1] == '-') read_long(arg);
             else read_short(arg);
@@ -117,6 +128,10 @@ private:
         }
         switch (option.id) {
         case Id::file: call_.files.push_back(value); break;
+        case Id::lenient: call_.lenient = true; break;
+        case Id::signed_interval: call_.signed_interval = true; break;
+        case Id::iso: call_.notation = Notation::iso; break;
+        case Id::dmy: call_.notation = Notation::dmy; break;
         case Id::help: call_.help = true; break;
         case Id::version: call_.version = true; break;
         }
@@ -134,25 +149,33 @@ Call parse(int argc, char** argv) { return Reader(argc, argv).read(); }
 
 std::string_view usage()
 {
-    return "Usage: mdates               the dialogue: two dates typed in, the days between\n"
-           "  or:  mdates DATE1 DATE2   the number of days between two dates\n"
-           "  or:  mdates DATE COUNT    DATE moved COUNT days, back for a negative COUNT\n"
-           "  or:  mdates -f FILE       one operation a line of FILE ('-': standard input)\n"
+    return "Usage: mdates [OPTION]... DATE1 DATE2   the number of days between two dates\n"
+           "  or:  mdates [OPTION]... DATE COUNT    DATE moved COUNT days (back if negative)\n"
+           "  or:  mdates [OPTION]... -f FILE...    one operation a line of each FILE\n"
+           "  or:  mdates                           the dialogue: two dates typed in\n"
            "Day arithmetic in a calendar with a leap year every fourth year and no\n"
            "century rule (1900 and 2100 are leap years), through year 0.\n"
            "\n"
-           "A DATE is D.M.Y (1.2.2011, 1.1.-44) or YYYY-MM-DD (2011-02-01, -0044-03-15);\n"
-           "a moved date is written in the notation it was given in. A COUNT is a whole\n"
-           "number of days (5, +5, -5). Each line of FILE is DATE DATE or DATE COUNT,\n"
-           "separated by blanks, and gives one line out: empty for an empty or bad line.\n"
+           "A DATE is D.M.Y (1.2.2011, 01.02.2011, 1.1.-44), YYYY-MM-DD (2011-02-01,\n"
+           "-0044-03-15) or 'today'. A moved date is written as its DATE was, leading\n"
+           "zeros included. A COUNT is a whole number of days (5, +5, -5). Each line of\n"
+           "FILE is DATE DATE or DATE COUNT, separated by blanks, and gives one line out:\n"
+           "empty for an empty or bad line.\n"
            "\n"
-           "  -f, --file=FILE  read the operations from FILE\n"
+           "  -f, --file=FILE  read the operations from FILE ('-': standard input);\n"
+           "                   may be given more than once\n"
+           "  -s, --signed     the days from DATE1 to DATE2: negative if DATE2 is earlier\n"
+           "  -I, --iso        write every date as YYYY-MM-DD\n"
+           "      --dmy        write every date as D.M.Y\n"
+           "  -l, --lenient    take any day and month, as the dialogue does: a date off\n"
+           "                   the calendar is moved day by day, counts have 32 bits and\n"
+           "                   intervals stop at 2147483647\n"
            "  -h, --help       show this help and exit\n"
            "  -V, --version    show the version and exit\n"
            "  --               end of options: a negative count or date may follow anyway\n"
            "\n"
-           "Exit status: 0 done; 1 a bad line, a file that cannot be read or output\n"
-           "that cannot be written; 2 wrong use.\n";
+           "Exit status: 0 done; 1 a bad line, a file that cannot be read, a shift past\n"
+           "the 32-bit years or output that cannot be written; 2 wrong use.\n";
 }
 
 }  // namespace options

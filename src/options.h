@@ -10,9 +10,14 @@
 
 namespace options {
 
+enum class Notation { as_given, dmy, iso };
+
 struct Call {
     bool help = false;     // --help came first: nothing else counts
     bool version = false;  // --version came first
+    bool lenient = false;  // -l: every date, as the dialogue takes them
+    bool signed_interval = false;             // -s
+    Notation notation = Notation::as_given;   // -I or --dmy, the last one given
     std::vector<const char*> files;           // each -f FILE, in order
     std::vector<std::string_view> operands;   // the rest, in order
     diagnostics::Problem problem;             // wrong use, when set
@@ -23,7 +28,8 @@ struct Call {
 // everything is. Short options may be grouped (-hV) and take their value
 // joined (-fFILE) or as the next argument; long ones take it after '=' or
 // as the next argument, and may be shortened to any unique prefix. The
-// first --help or --version, or the first problem, ends the reading.
+// first --help or --version, or the first problem, ends the reading. On
+// Windows "/?" is --help too.
 Call parse(int argc, char** argv);
 
 // The text of --help.

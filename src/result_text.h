@@ -1,28 +1,74 @@
-// The text of an operation's result: the interval as a number, or the
-// moved date in the notation its date was given in.
+// The text of an operation's result: the days between two dates as a
+// number, or the moved date in the format its date was given in.
 #pragma once
 
 #include "operation.h"
 
 #include <mdates/compiler.h>
 #include <mdates/date_text.h>
+#include <mdates/mdates.h>
 
 #include <cstddef>
 
 namespace operation {
 
-inline constexpr std::size_t kMaxResult = date_text::kMaxDateText;
+inline constexpr std::size_t kMaxResult = date_text::kMaxDateText;  // an interval takes at most 20
 
-// The result as the date type computes it, at most kMaxResult characters;
-// returns the end. Nothing for no operation.
-MDATES_ALWAYS_INLINE char* write_result(char* out, const Operation& op)
+// A shift exact to the day has no date to give past the 32-bit years.
+inline constexpr const char* kShiftPastYears = "a shift past the years -2147483648 to 2147483647";
+
+namespace detail {
+
+constexpr date_text::Format output_format(date_text::Format given, Output output)
+{
+    switch (output) {
+    case Output::as_given: break;
+    case Output::iso: return {date_text::Notation::iso, false, given.year_digits};
+    case Output::dmy:
+        // An ISO date's day and month have two digits because ISO asks for
+        // them, not because they were padded.
+        if (given.notation == date_text::Notation::iso) return {date_text::Notation::dmy, false, given.year_digits};
+        break;
+    }
+    return given;
+}
+
+}  // namespace detail
+
+// The result, at most kMaxResult characters; returns the end. Null when
+// there is none, unless lenient: a date is not one of the calendar, or a
+// shift leaves the 32-bit years; result_problem says which. Nothing for
+// no operation.
+MDATES_ALWAYS_INLINE char* write_result(char* out, const Operation& op, const Settings& settings)
 {
     switch (op.kind) {
-    case Operation::Kind::interval: return date_text::write_number(out, op.date - op.other);
-    case Operation::Kind::shift: return date_text::write_date(out, op.date + op.count, op.notation);
+    case Operation::Kind::interval:
+        if (settings.lenient) {
+            const std::int32_t n = op.date - op.other;
+            const bool negative = settings.signed_interval && Tdmy::test(op.date, op.other) == 2;
+            return date_text::write_number(out, negative ? -n : n);
+        } else {
+            if (!mdates::is_valid(op.date) || !mdates::is_valid(op.other)) [[unlikely]] return nullptr;
+            const std::int64_t n = mdates::days_between(op.date, op.other);
+            return date_text::write_number(out, settings.signed_interval || n >= 0 ? n : -n);
+        }
+    case Operation::Kind::shift: {
+        Tdmy moved;
+        if (settings.lenient) moved = op.date + static_cast<std::int32_t>(op.count);
+        else if (!mdates::is_valid(op.date) || !mdates::add_days(op.date, op.count, moved)) [[unlikely]] return nullptr;
+        return date_text::write_date(out, moved, detail::output_format(op.format, settings.output));
+    }
     case Operation::Kind::none: break;
     }
     return out;
+}
+
+// Why write_result gave no result, the texts of the two operands given.
+MDATES_COLD inline Problem result_problem(const Operation& op, std::string_view first, std::string_view second)
+{
+    if (!mdates::is_valid(op.date)) return detail::off_calendar(first, op.date);
+    if (op.kind == Operation::Kind::interval) return detail::off_calendar(second, op.other);
+    return {kShiftPastYears, second, nullptr};
 }
 
 }  // namespace operation

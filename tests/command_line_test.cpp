@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -47,11 +49,50 @@ TEST(CommandLine, OperandsGiveOneResult)
         {{"2011-03-05", "-5"}, "2011-02-28\n", 0, ""},
         // Options end at "--"; a negative count or date is an operand anyway.
         {{"--", "1.2.2011", "-5"}, "27.1.2011\n", 0, ""},
-        {{"-5.5.2011", "1"}, "-4.5.2011\n", 0, ""},
+        {{"-l", "-5.5.2011", "1"}, "-4.5.2011\n", 0, ""},
         {{"-V"}, "mdates 1.0.0\n", 0, ""},
         {{"--version"}, "mdates 1.0.0\n", 0, ""},
     };
     for (const auto& c : cases) expect_case(c);
+}
+
+// Exact by default: dates of the calendar only, results in full, and no
+// date past the 32-bit years.
+TEST(CommandLine, DatesOfTheCalendarOnlyUnlessLenient)
+{
+    const Case cases[] = {
+        {{"30.2.2011", "5"}, "", 2, "mdates: not a date of the calendar: '30.2.2011' (February 2011 has 28 days)\n"},
+        {{"1.13.2011", "1.1.2012"}, "", 2, "not a date of the calendar: '1.13.2011' (a month is 1 to 12)"},
+        {{"1.1.-2000000000", "1.1.2000000000"}, "1461000000000\n", 0, ""},
+        {{"31.12.2147483647", "1"}, "", 1, "mdates: a shift past the years -2147483648 to 2147483647: '1'\n"},
+        {{"-l", "31.12.2147483647", "1"}, "1.1.-2147483648\n", 0, ""},
+        {{"--lenient", "30.2.2011", "5"}, "5.3.2011\n", 0, ""},
+        {{"-s", "5.3.2011", "1.2.2011"}, "-32\n", 0, ""},
+        {{"01.02.2011", "5"}, "06.02.2011\n", 0, ""},
+        {{"-I", "01.02.2011", "5"}, "2011-02-06\n", 0, ""},
+        {{"--dmy", "2011-02-01", "5"}, "6.2.2011\n", 0, ""},
+    };
+    for (const auto& c : cases) expect_case(c);
+}
+
+// The local date of the clock, as the test reads it just before and just
+// after the run: one of the two, even across midnight.
+TEST(CommandLine, TodayIsTheLocalDate)
+{
+    auto local = [] {
+        const std::time_t now = std::time(nullptr);
+        std::tm tm{};
+        localtime_r(&now, &tm);
+        char buf[16];
+        return std::string(buf, std::strftime(buf, sizeof buf, "%Y-%m-%d", &tm));
+    };
+    const std::string before = local();
+    const Ran r = run_program({"--iso", "today", "0"});
+    const std::string after = local();
+    EXPECT_TRUE(r.exited(0)) << r.err;
+    EXPECT_TRUE(r.out == before + "\n" || r.out == after + "\n") << r.out;
+    const Ran interval = run_program({"today", "today"});
+    EXPECT_EQ(interval.out, "0\n");
 }
 
 TEST(CommandLine, HelpDescribesTheForms)
@@ -77,7 +118,6 @@ TEST(CommandLine, WrongUseSaysWhatAndWhere)
         {{"1.2.2011", "5x"}, "", 2, "neither a date nor a count: '5x' (expected a whole decimal number)"},
         {{"-f", "x", "1.2.2011"}, "", 2, "no operands go with -f FILE: '1.2.2011'"},
         {{"-f"}, "", 2, "option needs a FILE: '-f'"},
-        {{"-f", "a", "-f", "b"}, "", 2, "only one FILE"},
         {{"1.2.2011", std::string("5\x1b[2J", 5)}, "", 2, "'5\\x1b[2J'"},  // no control bytes through
     };
     for (const auto& c : cases) expect_case(c);
@@ -181,6 +221,75 @@ TEST(Files, AnyLineLengthAndNoNewlineAtAll)
     const Ran none = run_program({"-f", empty.path()});
     EXPECT_TRUE(none.exited(0));
     EXPECT_EQ(none.out, "");
+}
+
+// Exactly 4096 bytes before the line end is a line; one more is too long:
+// wherever the line falls in the reader's blocks, whether the input comes
+// from a file or from a pipe in pieces, and with or without a final
+// newline or a CR before it.
+TEST(Files, TheLimitOfALineIsTheSameWhereverItFalls)
+{
+    auto line_of = [](std::size_t length) { return "1.2.2011" + std::string(length - 9, ' ') + "5"; };
+    for (const std::size_t offset : {std::size_t{0}, std::size_t{65536 - 4096 - 1}, std::size_t{65536 - 4097},
+                                     std::size_t{65536 - 100}, std::size_t{65536 - 1}, std::size_t{65536},
+                                     std::size_t{2 * 65536 - 2000}}) {
+        std::string filler;
+        while (filler.size() + 11 <= offset) filler += "1.2.2011 5\n";
+        filler += std::string(offset - filler.size(), '\n');  // empty lines up to the offset
+        const std::size_t lines_before = static_cast<std::size_t>(std::count(filler.begin(), filler.end(), '\n'));
+        for (const std::string& end : {std::string("\n"), std::string("\r\n"), std::string()}) {
+            for (const std::size_t length : {std::size_t{4096}, std::size_t{4097}}) {
+                const std::string input = filler + line_of(length) + end;
+                const std::string place = "offset " + std::to_string(offset) + " length " + std::to_string(length) +
+                                          " end " + std::to_string(end.size());
+                const bool fits = length <= 4096;
+                const TempFile file(input);
+                const Ran from_file = run_program({"-f", file.path()});
+                // The same input from a pipe in pieces, the line cut in two.
+                const std::size_t cut = filler.size() + length / 2;
+                const TempFile first(input.substr(0, cut)), second(input.substr(cut));
+                FILE* p = popen(("(cat " + first.path() + "; sleep 0.05; cat " + second.path() + ") | " MDATES_PROGRAM
+                                 " -f - 2>/dev/null; echo status $?").c_str(), "r");
+                std::string piped;
+                char buf[4096];
+                for (std::size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) piped.append(buf, n);
+                pclose(p);
+                const std::vector<std::string> from_lines = lines_of(from_file.out), piped_lines = lines_of(piped);
+                ASSERT_EQ(from_lines.size(), lines_before + 1) << place;
+                ASSERT_EQ(piped_lines.size(), lines_before + 2) << place;
+                EXPECT_EQ(from_lines.back(), fits ? "6.2.2011" : "") << place;
+                EXPECT_EQ(piped_lines[lines_before], fits ? "6.2.2011" : "") << place;
+                EXPECT_EQ(from_file.err.empty(), fits) << place << from_file.err;
+                EXPECT_EQ(piped_lines.back(), fits ? "status 0" : "status 1") << place;
+            }
+        }
+    }
+}
+
+// Each FILE in turn, each message naming its own; one that cannot be read
+// does not stop the next.
+TEST(Files, SeveralFilesAreReadInTurn)
+{
+    const TempFile a("1.2.2011 5\nx 1\n"), b("2011-02-01 1\n30.2.2011 1\n");
+    const Ran r = run_program({"-f", a.path(), "-f", "/nonexistent", "--file=" + b.path()});
+    EXPECT_TRUE(r.exited(1));
+    EXPECT_EQ(r.out, "6.2.2011\n\n2011-02-02\n\n");
+    EXPECT_EQ(lines_of(r.err), (std::vector<std::string>{
+                                   "mdates: " + a.path() + ":2: not a date: 'x' (expected D.M.Y or YYYY-MM-DD)",
+                                   "mdates: /nonexistent: No such file or directory",
+                                   "mdates: " + b.path() + ":2: not a date of the calendar: '30.2.2011' (February 2011 has 28 days)",
+                               }));
+}
+
+// A long name is never cut, and its control bytes are escaped.
+TEST(Files, AFileNameIsShownWholeAndEscaped)
+{
+    const Ran escaped = run_program({"-f", "x\x1b[2J"});
+    EXPECT_EQ(escaped.err, "mdates: x\\x1b[2J: No such file or directory\n");
+    const std::string long_name = "/nonexistent/" + std::string(1000, 'd');
+    const Ran long_one = run_program({"-f", long_name, "-f", long_name});
+    EXPECT_EQ(long_one.err, "mdates: " + long_name + ": No such file or directory\nmdates: " + long_name +
+                                ": No such file or directory\n");
 }
 
 TEST(Files, AFileThatCannotBeReadIsNamed)

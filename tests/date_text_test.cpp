@@ -188,7 +188,10 @@ TEST(WriteDate, WritesEachNotation)
         {{100, 1, 2011}, Notation::iso, "100.1.2011"},
     };
     for (const auto& c : cases) EXPECT_EQ(written(c.date, c.notation), c.text) << c.date;
-    EXPECT_EQ(written({kMin, kMin, kMin}, Notation::dmy).size(), date_text::kMaxDateText);
+    const date_text::Format longest(Notation::dmy, false, date_text::kMaxYearDigits);
+    char buf[date_text::kMaxDateText];
+    EXPECT_EQ(date_text::write_date(buf, {kMin, kMin, kMin}, longest) - buf,
+              static_cast<std::ptrdiff_t>(date_text::kMaxDateText));
 }
 
 // The fast reader of padded text (short d.m.y and a four-digit ISO year at

@@ -10,35 +10,58 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <sstream>
 #include <string>
 
 namespace {
 
+using operation::Output;
+using operation::Settings;
+
+Tdmy fixed_today() { return Tdmy{24, 12, 2026}; }
+
+Settings strict(Output output = Output::as_given, bool signed_interval = false)
+{
+    return Settings{false, signed_interval, output, operation::Today(fixed_today)};
+}
+
+Settings lenient() { return Settings{true, false, Output::as_given, operation::Today(fixed_today)}; }
+
 // "RESULT" for an operation, "what: 'text' (why)" for a problem, as the
 // program shows them; "" for an empty line.
-std::string shown(const operation::Parsed& parsed)
+std::string shown(const operation::Problem& problem)
 {
-    if (parsed.problem) {
-        std::string s = parsed.problem.what;
-        if (parsed.problem.text.data()) s += ": '" + std::string(parsed.problem.text) + "'";
-        if (parsed.problem.why) s += std::string(" (") + parsed.problem.why + ")";
-        return s;
-    }
+    std::string s = problem.what;
+    if (problem.text.data()) s += ": '" + std::string(problem.text) + "'";
+    if (problem.why) s += std::string(" (") + problem.why + ")";
+    return s;
+}
+
+// first and second: the texts of the operands, for a problem with the
+// result.
+std::string shown(const operation::Parsed& parsed, const Settings& settings, std::string_view first,
+                  std::string_view second)
+{
+    if (parsed.problem) return shown(parsed.problem);
     char buf[operation::kMaxResult];
-    return std::string(buf, operation::write_result(buf, parsed.operation));
+    char* end = operation::write_result(buf, parsed.operation, settings);
+    return end ? std::string(buf, end) : shown(operation::result_problem(parsed.operation, first, second));
 }
 
 // A line as a file holds it: in padded text, with digits after it that a
 // reader looking past its end would take in.
-std::string line_result(const std::string& line)
+std::string line_result(const std::string& line, const Settings& settings)
 {
     const std::string padded = line + std::string(date_text::kPadding, '7');
-    return shown(operation::parse_line(std::string_view(padded.data(), line.size())));
+    std::string fields[2];
+    std::istringstream(line) >> fields[0] >> fields[1];
+    return shown(operation::parse_line(std::string_view(padded.data(), line.size()), settings), settings, fields[0],
+                 fields[1]);
 }
 
-std::string operands_result(const std::string& first, const std::string& second)
+std::string operands_result(const std::string& first, const std::string& second, const Settings& settings)
 {
-    return shown(operation::parse_operands(first, second));
+    return shown(operation::parse_operands(first, second, settings), settings, first, second);
 }
 
 struct Case {
@@ -47,47 +70,142 @@ struct Case {
 };
 
 // The same texts as two operands and as a line of a file give the same.
-TEST(Operation, OperandsAndLinesGiveTheResultOfTheDateType)
+void expect_cases(const std::vector<Case>& cases, const Settings& settings)
 {
-    const Case cases[] = {
+    for (const auto& c : cases) {
+        EXPECT_EQ(operands_result(c.first, c.second, settings), c.result) << c.first << " " << c.second;
+        EXPECT_EQ(line_result(c.first + " " + c.second, settings), c.result) << c.first << " " << c.second;
+    }
+}
+
+TEST(Operation, DatesOfTheCalendarGiveExactResults)
+{
+    const std::string kPast = std::string(operation::kShiftPastYears) + ": ";
+    expect_cases({
         {"1.2.2011", "5.3.2011", "32"},
         {"5.3.2011", "1.2.2011", "32"},
         {"2011-02-01", "2011-03-05", "32"},
         {"2011-02-01", "5.3.2011", "32"},
         {"1.1.1900", "1.1.1901", "366"},
-        {"1.2.2011", "5", "6.2.2011"},
-        {"1.2.2011", "+5", "6.2.2011"},
-        {"5.3.2011", "-5", "28.2.2011"},
-        {"2011-03-05", "-5", "2011-02-28"},
         {"28.2.1900", "5", "4.3.1900"},
         {"-0044-03-15", "1", "-0044-03-16"},
         {"31.12.-1", "1", "1.1.0"},
         {"1.2.2011", "0", "1.2.2011"},
-        {"-5.5.2011", "1", "-4.5.2011"},
-        {"123456789.1.1", "-1", "123456788.1.1"},
-        {"1.2.2011", "2147483647", "17.11.5881500"},
-        // Out of range, as stepping one day at a time treats them.
+        {"5.3.2011", "-5", "28.2.2011"},
+        {"1.2.2011", "+5", "6.2.2011"},
+        // Past the 32-bit counts, in full.
+        {"1.1.-2000000000", "1.1.2000000000", "1461000000000"},
+        {"1.1.-3000000", "1.1.3000000", "2191500000"},
+        {"1.1.-2000000000", "1461000000000", "1.1.2000000000"},
+        {"1.1.2000000000", "-1461000000000", "1.1.-2000000000"},
+        {"31.12.2147483647", "-0", "31.12.2147483647"},
+        // Past the 32-bit years: no date to give.
+        {"31.12.2147483647", "1", kPast + "'1'"},
+        {"1.1.-2147483648", "-1", kPast + "'-1'"},
+        {"1.2.2011", "99999999999999999999999999", kPast + "'99999999999999999999999999'"},
+        {"1.2.2011", "-99999999999999999999999999", kPast + "'-99999999999999999999999999'"},
+    }, strict());
+}
+
+TEST(Operation, DatesOffTheCalendarAreRefusedWithTheReason)
+{
+    expect_cases({
+        {"30.2.2011", "5", "not a date of the calendar: '30.2.2011' (February 2011 has 28 days)"},
+        {"29.2.2011", "1.1.2011", "not a date of the calendar: '29.2.2011' (February 2011 has 28 days)"},
+        {"1.1.2011", "30.2.2012", "not a date of the calendar: '30.2.2012' (February 2012 has 29 days)"},
+        {"31.4.2011", "1", "not a date of the calendar: '31.4.2011' (April 2011 has 30 days)"},
+        {"0.5.2011", "1", "not a date of the calendar: '0.5.2011' (May 2011 has 31 days)"},
+        {"-5.5.-44", "1", "not a date of the calendar: '-5.5.-44' (May -44 has 31 days)"},
+        {"1.13.2011", "1.1.2012", "not a date of the calendar: '1.13.2011' (a month is 1 to 12)"},
+        {"2011-00-01", "5", "not a date of the calendar: '2011-00-01' (a month is 1 to 12)"},
+        {"29.2.1900", "1", "1.3.1900"},  // a leap year here
+    }, strict());
+}
+
+// As the dialogue takes them: every date, stepped one day at a time, in
+// 32-bit fields and counts.
+TEST(Operation, LenientTakesEveryDateAsTheDialogueDoes)
+{
+    expect_cases({
+        {"1.2.2011", "5.3.2011", "32"},
+        {"2011-03-05", "-5", "2011-02-28"},
         {"31.4.2011", "1", "1.5.2011"},
         {"2011-04-31", "1", "2011-05-01"},
         {"0.5.2011", "-5", "-5.5.2011"},
         {"2011-05-00", "-5", "-5.5.2011"},  // no ISO form for day -5
         {"1.4.2011", "31.4.2011", "30"},
         {"5.13.2011", "1.1.2012", "2147483647"},
+        {"1.1.-3000000", "1.1.3000000", "2147483647"},
         {"31.12.2147483647", "1", "1.1.-2147483648"},
-        // Problems.
+        {"1.2.2011", "2147483647", "17.11.5881500"},
+        {"123456789.1.1", "-1", "123456788.1.1"},
+        {"1.2.2011", "2147483648", "neither a date nor a count: '2147483648' (past the 32-bit range)"},
+    }, lenient());
+}
+
+TEST(Operation, AMovedDateKeepsItsNotationAndPadding)
+{
+    expect_cases({
+        {"01.02.2011", "5", "06.02.2011"},
+        {"1.02.2011", "5", "06.02.2011"},
+        {"01.2.2011", "31", "04.03.2011"},
+        {"10.2.2011", "-5", "5.2.2011"},
+        {"1.2.0044", "5", "6.2.0044"},
+        {"1.1.-0044", "-1", "31.12.-0045"},
+        {"1.1.0999", "-1000", "6.4.0996"},
+        {"1.1.00002011", "1", "2.1.00002011"},
+        {"1.1.0", "-1", "31.12.-1"},
+        {"2011-03-05", "-5", "2011-02-28"},
+        {"002011-03-05", "1", "002011-03-06"},
+    }, strict());
+    expect_cases({
+        {"01.02.2011", "5", "2011-02-06"},
+        {"1.2.44", "5", "0044-02-06"},
+        {"1.1.-0044", "-1", "-0045-12-31"},
+    }, strict(Output::iso));
+    expect_cases({
+        {"2011-03-05", "-5", "28.2.2011"},
+        {"-0044-03-15", "1", "16.3.-44"},
+        {"01.02.2011", "5", "06.02.2011"},
+    }, strict(Output::dmy));
+}
+
+TEST(Operation, SignedIntervalsRunFromTheFirstDateToTheSecond)
+{
+    expect_cases({
+        {"1.2.2011", "5.3.2011", "32"},
+        {"5.3.2011", "1.2.2011", "-32"},
+        {"1.1.2000000000", "1.1.-2000000000", "-1461000000000"},
+    }, strict(Output::as_given, true));
+    Settings s = lenient();
+    s.signed_interval = true;
+    expect_cases({{"5.3.2011", "1.2.2011", "-32"}, {"1.2.2011", "5.3.2011", "32"}}, s);
+}
+
+TEST(Operation, TodayIsADateOfTheClock)
+{
+    expect_cases({
+        {"today", "1.1.2027", "8"},
+        {"1.1.2027", "today", "8"},
+        {"today", "0", "24.12.2026"},
+        {"today", "-366", "23.12.2025"},
+        {"today", "today", "0"},
+        {"todays", "1", "not a date: 'todays' (expected D.M.Y or YYYY-MM-DD)"},
+    }, strict());
+    expect_cases({{"today", "1", "2026-12-25"}}, strict(Output::iso));
+}
+
+TEST(Operation, ProblemsSayWhichFieldAndWhy)
+{
+    expect_cases({
         {"1.2.", "5", "not a date: '1.2.' (expected D.M.Y or YYYY-MM-DD)"},
         {"2011-2-1", "5", "not a date: '2011-2-1' (an ISO month and day need two digits each)"},
         {"1.2.2011x", "5", "not a date: '1.2.2011x' (text after the date)"},
         {"1.1.2147483648", "5", "not a date: '1.1.2147483648' (a field past the 32-bit range)"},
         {"1.2.2011", "5x", "neither a date nor a count: '5x' (expected a whole decimal number)"},
-        {"1.2.2011", "2147483648", "neither a date nor a count: '2147483648' (past the 32-bit range)"},
         {"1.2.2011", "1.2.2011x", "neither a date nor a count: '1.2.2011x' (text after the date)"},
         {"1.2.2011", "2011-02", "neither a date nor a count: '2011-02' (an ISO month and day need two digits each)"},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(operands_result(c.first, c.second), c.result) << c.first << " " << c.second;
-        EXPECT_EQ(line_result(c.first + " " + c.second), c.result) << c.first << " " << c.second;
-    }
+    }, strict());
 }
 
 TEST(Operation, ALineIsTwoFieldsBetweenBlanks)
@@ -100,54 +218,71 @@ TEST(Operation, ALineIsTwoFieldsBetweenBlanks)
         {"2011-02-01\t2011-03-05\r", "32"},
         {"1.2.2011", "expected two fields, DATE DATE or DATE COUNT: '1.2.2011'"},
         {"1.2.2011 5 6", "expected two fields, DATE DATE or DATE COUNT: '1.2.2011 5 6'"},
+        {"30.2.2011 5 6", "expected two fields, DATE DATE or DATE COUNT: '30.2.2011 5 6'"},
         {"\x01\x02 5", "not a date: '\x01\x02' (expected D.M.Y or YYYY-MM-DD)"},
         {std::string("1.2.2011 5\0x", 12), "neither a date nor a count: '" + std::string("5\0x", 3) +
                                                 "' (expected a whole decimal number)"},
     };
-    for (const auto& [line, result] : cases) EXPECT_EQ(line_result(line), result) << line;
+    for (const auto& [line, result] : cases) EXPECT_EQ(line_result(line, strict()), result) << line;
 }
 
-// An operand is the whole of its argument, blanks and all.
+// An operand is the whole of its argument, and is quoted whole, blanks and
+// all.
 TEST(Operation, AnOperandWithABlankIsRefusedWhole)
 {
-    EXPECT_EQ(operands_result("", "5"), "not a date: '' (nothing there)");
-    EXPECT_EQ(operands_result("1.2.2011 x", "5"), "not a date: '1.2.2011 x' (text after the date)");
-    EXPECT_EQ(operands_result("1.2.2011", "5.3.2011 x"), "neither a date nor a count: '5.3.2011 x' (text after the date)");
-    EXPECT_EQ(operands_result("1.2.2011", "5 x"), "neither a date nor a count: '5 x' (expected a whole decimal number)");
+    const std::pair<std::pair<std::string, std::string>, std::string> cases[] = {
+        {{"", "5"}, "not a date: '' (nothing there)"},
+        {{" 1.2.2011", "5"}, "not a date: ' 1.2.2011' (expected D.M.Y or YYYY-MM-DD)"},
+        {{"1.2.2011 x", "5"}, "not a date: '1.2.2011 x' (text after the date)"},
+        {{"1.2.2011", " 5"}, "neither a date nor a count: ' 5' (expected a whole decimal number)"},
+        {{"1.2.2011", "5.3.2011 x"}, "neither a date nor a count: '5.3.2011 x' (text after the date)"},
+        {{"1.2.2011", "5 x"}, "neither a date nor a count: '5 x' (expected a whole decimal number)"},
+        {{"1.2.2011", "today "}, "neither a date nor a count: 'today ' (expected D.M.Y or YYYY-MM-DD)"},
+    };
+    for (const auto& [operands, result] : cases)
+        EXPECT_EQ(operands_result(operands.first, operands.second, strict()), result) << operands.first;
 }
 
-std::string text_of(Tdmy t, date_text::Notation n)
+std::string text_of(Tdmy t, date_text::Format f)
 {
     char buf[date_text::kMaxDateText];
-    return std::string(buf, date_text::write_date(buf, t, n));
+    return std::string(buf, date_text::write_date(buf, t, f));
 }
 
-// Random lines of every form against the date type's own results.
+// Random lines of every form against the date type's own results: in
+// full for any date when lenient, and for the dates of the calendar, with
+// any padding, when not.
 TEST(Operation, RandomLinesGiveTheResultsOfTheDateType)
 {
     std::mt19937 rng(1461);
     auto pick = [&](int lo, int hi) { return static_cast<int>(rng() % static_cast<unsigned>(hi - lo + 1)) + lo; };
-    auto date = [&] {
-        return rng() % 4 ? Tdmy{pick(1, 28), pick(1, 12), pick(-3000, 3000)}
-                         : Tdmy{pick(-40, 45), pick(-2, 15), pick(-3000, 3000)};
+    auto valid = [&] {
+        const Tdmy t{1, pick(1, 12), pick(-3000, 3000)};
+        return Tdmy{pick(1, static_cast<int>(mdates::last_day_of_month(t.y, t.m))), t.m, t.y};
     };
-    for (int i = 0; i < 20000; ++i) {
-        const Tdmy a = date();
-        const auto n = rng() % 2 ? date_text::Notation::dmy : date_text::Notation::iso;
-        const std::string sep = rng() % 3 ? " " : " \t  ";
-        const std::string lead = rng() % 5 ? "" : "  ";
-        if (rng() % 2) {
-            const Tdmy b = date();
-            const auto m = rng() % 2 ? date_text::Notation::dmy : date_text::Notation::iso;
-            const std::string line = lead + text_of(a, n) + sep + text_of(b, m);
-            ASSERT_EQ(line_result(line), std::to_string(a - b)) << line;
-        } else {
-            // In the notation the date was written in (d.m.y where ISO has
-            // no room for it).
-            const int count = pick(-100000, 100000);
-            const std::string text = text_of(a, n);
-            const std::string line = lead + text + sep + std::to_string(count);
-            ASSERT_EQ(line_result(line), text_of(a + count, date_text::read_date(text).notation)) << line;
+    auto any = [&] { return rng() % 4 ? valid() : Tdmy{pick(-40, 45), pick(-2, 15), pick(-3000, 3000)}; };
+    auto format = [&] {
+        return date_text::Format(rng() % 2 ? date_text::Notation::dmy : date_text::Notation::iso, rng() % 2 == 0,
+                                 static_cast<std::uint8_t>(rng() % 3 ? 0 : pick(1, 8)));
+    };
+    for (const bool is_lenient : {true, false}) {
+        const Settings settings = is_lenient ? lenient() : strict();
+        for (int i = 0; i < 20000; ++i) {
+            const Tdmy a = is_lenient ? any() : valid();
+            const std::string text = text_of(a, format());
+            const std::string sep = rng() % 3 ? " " : " \t  ";
+            const std::string lead = rng() % 5 ? "" : "  ";
+            if (rng() % 2) {
+                const Tdmy b = is_lenient ? any() : valid();
+                const std::string line = lead + text + sep + text_of(b, format());
+                ASSERT_EQ(line_result(line, settings), std::to_string(a - b)) << line;
+            } else {
+                // In the format the date was written in (d.m.y where ISO
+                // has no room for it).
+                const int count = pick(-100000, 100000);
+                const std::string line = lead + text + sep + std::to_string(count);
+                ASSERT_EQ(line_result(line, settings), text_of(a + count, date_text::read_date(text).format())) << line;
+            }
         }
     }
 }

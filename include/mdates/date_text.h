@@ -51,10 +51,30 @@ inline constexpr const char* number = "expected a whole decimal number";
 inline constexpr const char* number_range = "past the 32-bit range";
 }  // namespace reason
 
+// Beyond this many digits a year's leading zeros are not kept.
+inline constexpr std::uint8_t kMaxYearDigits = 20;
+
+// How a date is written: its notation, and the padding its text had, so
+// that a date moved is written as the date it came from.
+struct Format {
+    Notation notation = Notation::dmy;
+    bool two_digits = false;       // d.m.y: day and month of two digits, 06.02.2011
+    std::uint8_t year_digits = 0;  // at least this many digits in the year, zeros first
+
+    constexpr Format() = default;
+    constexpr Format(Notation n) noexcept : notation(n) {}  // unpadded
+    constexpr Format(Notation n, bool two, std::uint8_t year) noexcept : notation(n), two_digits(two), year_digits(year) {}
+};
+
 struct DateRead {
     Tdmy date{};
     Notation notation = Notation::dmy;
-    const char* error = nullptr;  // null when the text is a date
+    bool two_digits = false;       // a d.m.y day or month with a leading zero
+    std::uint8_t year_digits = 0;  // the year's digits, when it has leading zeros (an ISO
+                                   // year: more than the four it needs)
+    const char* error = nullptr;   // null when the text is a date
+
+    constexpr Format format() const noexcept { return {notation, two_digits, year_digits}; }
 };
 
 struct NumberRead {
@@ -63,8 +83,8 @@ struct NumberRead {
 };
 
 // Enough for any date in either notation: three fields of a sign and ten
-// digits, and two separators.
-inline constexpr std::size_t kMaxDateText = 35;
+// digits, a year of up to kMaxYearDigits, and two separators.
+inline constexpr std::size_t kMaxDateText = 11 + 1 + 11 + 1 + 1 + kMaxYearDigits;
 
 constexpr bool is_digit(char c) noexcept { return static_cast<unsigned char>(c - '0') < 10; }
 
@@ -172,6 +192,13 @@ constexpr DateRead failed(const char* why, Notation notation = Notation::dmy) no
     return r;
 }
 
+constexpr bool leading_zero(const NumberField& f) noexcept { return f.digits > 1 && *(f.end - f.digits) == '0'; }
+
+constexpr std::uint8_t padded_year_digits(const NumberField& year) noexcept
+{
+    return year.digits < kMaxYearDigits ? static_cast<std::uint8_t>(year.digits) : kMaxYearDigits;
+}
+
 // After the day and its '.': "m.y"; p moves past the year.
 constexpr DateRead read_dmy(const char*& p, const char* end, const NumberField& day) noexcept
 {
@@ -184,6 +211,8 @@ constexpr DateRead read_dmy(const char*& p, const char* end, const NumberField& 
     DateRead r;
     r.date = Tdmy{static_cast<std::int32_t>(day.value), static_cast<std::int32_t>(month.value),
                   static_cast<std::int32_t>(year.value)};
+    r.two_digits = leading_zero(day) || leading_zero(month);
+    if (leading_zero(year)) r.year_digits = padded_year_digits(year);
     return r;
 }
 
@@ -198,6 +227,7 @@ constexpr DateRead read_iso(const char*& p, const char* end, const NumberField& 
     r.notation = Notation::iso;
     r.date = Tdmy{(p[3] - '0') * 10 + (p[4] - '0'), (p[0] - '0') * 10 + (p[1] - '0'),
                   static_cast<std::int32_t>(year.value)};
+    if (year.digits > 4 && leading_zero(year)) r.year_digits = padded_year_digits(year);
     p += 5;
     return r;
 }
@@ -311,6 +341,8 @@ inline bool read_padded_date(const char*& p, const char* end, DateRead& r) noexc
                       static_cast<std::int32_t>(digit(5) * 10 + digit(6)),
                       static_cast<std::int32_t>(year_ending_at(4, 4))};
         r.notation = Notation::iso;
+        r.two_digits = false;
+        r.year_digits = 0;  // four, as ISO has them
         r.error = nullptr;
         p += 10;
         return true;
@@ -334,6 +366,9 @@ inline bool read_padded_date(const char*& p, const char* end, DateRead& r) noexc
     r.date = Tdmy{static_cast<std::int32_t>(d), static_cast<std::int32_t>(m),
                   static_cast<std::int32_t>(year_ending_at(year_end, year))};
     r.notation = Notation::dmy;
+    // A leading zero is a first digit '0' of a field of two or more.
+    r.two_digits = ((two_days & (p[0] == '0')) | (two_months & (p[day_end + 1] == '0'))) != 0;
+    r.year_digits = static_cast<std::uint8_t>(year * ((year > 1) & (p[month_end + 1] == '0')));
     r.error = nullptr;
     p += year_end;
     return true;
@@ -372,25 +407,54 @@ constexpr char* write_number(char* out, std::int32_t v) noexcept
     return detail::write_unsigned(out, detail::magnitude(v));
 }
 
-// The date in the notation asked for, at most kMaxDateText characters;
+// The same for any 64-bit integer, such as the days between two dates far
+// apart; at most 20 characters.
+constexpr char* write_number(char* out, std::int64_t v) noexcept
+{
+    if (v >= INT32_MIN && v <= INT32_MAX) return write_number(out, static_cast<std::int32_t>(v));
+    if (v < 0) *out++ = '-';
+    std::uint64_t u = v < 0 ? 0u - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
+    char digits[20];
+    std::size_t n = 0;
+    for (; u != 0; u /= 10) digits[n++] = static_cast<char>('0' + u % 10);
+    while (n > 0) *out++ = digits[--n];
+    return out;
+}
+
+namespace detail {
+
+// A year with at least `digits` digits, zeros first, after its sign.
+constexpr char* write_year(char* out, std::int32_t y, std::size_t digits) noexcept
+{
+    if (y < 0) *out++ = '-';
+    const std::uint32_t year = magnitude(y);
+    for (std::size_t n = decimal_length(year); n < digits; ++n) *out++ = '0';
+    return write_unsigned(out, year);
+}
+
+}  // namespace detail
+
+// The date in the format asked for, at most kMaxDateText characters;
 // returns the end. ISO has no room for a negative month or day, nor for one
 // of three digits or more, which only out-of-range input gives: such a date
-// is written as d.m.y, which reads back as the same date.
-constexpr char* write_date(char* out, Tdmy t, Notation notation) noexcept
+// is written as d.m.y, which reads back as the same date. Two-digit days
+// and months are written so only from 0 to 99.
+constexpr char* write_date(char* out, Tdmy t, Format format) noexcept
 {
     using namespace detail;
     const bool small_fields = static_cast<std::uint32_t>(t.m) < 100 && static_cast<std::uint32_t>(t.d) < 100;
-    if (notation == Notation::iso && small_fields) {
-        if (t.y < 0) *out++ = '-';
-        const std::uint32_t year = magnitude(t.y);
-        for (std::uint32_t pad = 1000; pad > year && pad > 1; pad /= 10) *out++ = '0';
-        out = write_unsigned(out, year);
+    if (format.notation == Notation::iso && small_fields) {
+        out = write_year(out, t.y, format.year_digits > 4 ? format.year_digits : 4);
         *out++ = '-';
         out = write_two_digits(out, static_cast<std::uint32_t>(t.m));
         *out++ = '-';
         return write_two_digits(out, static_cast<std::uint32_t>(t.d));
     }
-    if (small_fields) {  // the day and month of nearly every date
+    if (small_fields && format.two_digits) {
+        out = write_two_digits(out, static_cast<std::uint32_t>(t.d));
+        *out++ = '.';
+        out = write_two_digits(out, static_cast<std::uint32_t>(t.m));
+    } else if (small_fields) {  // the day and month of nearly every date
         out = write_one_or_two_digits(out, static_cast<std::uint32_t>(t.d));
         *out++ = '.';
         out = write_one_or_two_digits(out, static_cast<std::uint32_t>(t.m));
@@ -400,11 +464,11 @@ constexpr char* write_date(char* out, Tdmy t, Notation notation) noexcept
         out = write_number(out, t.m);
     }
     *out++ = '.';
-    if (static_cast<std::uint32_t>(t.y) - 1000 < 9000) {  // a year of four digits
+    if (static_cast<std::uint32_t>(t.y) - 1000 < 9000 && format.year_digits <= 4) {  // a year of four digits
         const auto y = static_cast<std::uint32_t>(t.y);
         return write_two_digits(write_two_digits(out, y / 100), y % 100);
     }
-    return write_number(out, t.y);
+    return write_year(out, t.y, format.year_digits);
 }
 
 }  // namespace date_text

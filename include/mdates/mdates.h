@@ -95,6 +95,18 @@ constexpr DayNumber day_number(Tdmy t) noexcept { return day_number(t.y, t.m, t.
 // zero: always a valid date, its year stored modulo 2^32.
 constexpr Tdmy from_day_number(DayNumber z) noexcept;
 
+// Exact arithmetic on valid dates, whatever the span: no saturation and no
+// wrap, for callers that check their dates first (is_valid).
+
+// Returns the number of days from a to b, negative when b is earlier; for
+// valid a and b. At most about 1.57 10^12 either way.
+constexpr DayCount days_between(Tdmy a, Tdmy b) noexcept;
+
+// The valid date n days after the valid date t (before it, for n < 0), in
+// result; returns false, leaving result alone, when that date would lie
+// outside the years INT32_MIN to INT32_MAX. Any n.
+constexpr bool add_days(Tdmy t, DayCount n, Tdmy& result) noexcept;
+
 namespace detail {
 
 constexpr std::int32_t kMaxCount = INT32_MAX;
@@ -376,6 +388,42 @@ constexpr DayNumber day_number(Year y, Month m, Day d) noexcept
 }
 
 constexpr Tdmy from_day_number(DayNumber z) noexcept { return detail::from_quarter_days(4 * z); }
+
+constexpr DayCount days_between(Tdmy a, Tdmy b) noexcept
+{
+    using namespace detail;
+    // Four times the difference of day numbers (see quarter_days), with
+    // one multiplication for both years: |1461 (b.y - a.y)| < 2^44.
+    const std::uint32_t ia = table_index(a.y, static_cast<std::uint32_t>(a.m));
+    const std::uint32_t ib = table_index(b.y, static_cast<std::uint32_t>(b.m));
+    return (1461 * (Year{b.y} - a.y) + (DayCount{kMonths.quarters[ib]} - kMonths.quarters[ia]) +
+            4 * (Day{b.d} - a.d)) >> 2;
+}
+
+namespace detail {
+
+// Four times the day numbers of 1.1.INT32_MIN and 31.12.INT32_MAX.
+inline constexpr DayNumber kFirstQuarterDays = quarter_days(INT32_MIN, table_index(INT32_MIN, 1), 1);
+inline constexpr DayNumber kLastQuarterDays = quarter_days(INT32_MAX, table_index(INT32_MAX, 12), 31);
+// No shift from a date of those years is longer.
+inline constexpr DayCount kLongestShift = (kLastQuarterDays - kFirstQuarterDays) >> 2;
+
+}  // namespace detail
+
+constexpr bool add_days(Tdmy t, DayCount n, Tdmy& result) noexcept
+{
+    using namespace detail;
+    if (n > kLongestShift || n < -kLongestShift) return false;
+    const std::uint32_t index = table_index(t.y, static_cast<std::uint32_t>(t.m));
+    if (static_cast<std::uint64_t>(n + (t.d - 1)) < kMonths.length[index]) {  // within the month
+        result = Tdmy{static_cast<std::int32_t>(t.d + n), t.m, t.y};
+        return true;
+    }
+    const DayNumber quarters = quarter_days(t.y, index, t.d + n);  // |4 (d + n)| < 2^43
+    if (quarters < kFirstQuarterDays || quarters > kLastQuarterDays) return false;
+    result = from_quarter_days(quarters);
+    return true;
+}
 
 }  // namespace mdates
 
