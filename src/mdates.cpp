@@ -8,19 +8,66 @@
 #include <optional>
 #include <streambuf>
 #include <string_view>
+#include <utility>
 
 namespace {
 
 constexpr bool is_space(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 constexpr bool ends_field(int c) { return c < 0x20 || c == 0x7f; }
 
+// A field as the reader of numbers sees it, in a few bytes however long it
+// is: its sign, its leading zeros folded into one, and what follows them.
+// Folded, a 32-bit number has at most a sign, a zero and ten digits; a
+// field that is still longer holds no such number, and is only marked so.
+class Field {
+public:
+    void add(char c)
+    {
+        const bool first = std::exchange(first_, false);
+        if (first && (c == '-' || c == '+')) return keep(c);
+        if (folding_ && c == '0') {
+            zeros_ = true;
+            return;
+        }
+        end_folding();
+        keep(c);
+    }
+
+    // The field's number, or nothing when it is none.
+    std::optional<std::int32_t> number()
+    {
+        end_folding();
+        if (too_long_) return std::nullopt;
+        const auto read = date_text::read_number(std::string_view(text_, size_));
+        if (read.error) return std::nullopt;
+        return read.value;
+    }
+
+private:
+    static constexpr std::size_t kRoom = 12;
+
+    void keep(char c)
+    {
+        if (size_ < kRoom) text_[size_++] = c;
+        else too_long_ = true;
+    }
+    void end_folding()
+    {
+        if (folding_ && zeros_) keep('0');
+        folding_ = false;
+    }
+
+    char text_[kRoom];
+    std::size_t size_ = 0;
+    bool first_ = true, folding_ = true, zeros_ = false, too_long_ = false;
+};
+
 // The next field of the input: the run of characters up to a blank, a line
 // end or another control character (left for the next read, as the Escape
 // that may follow a date in piped input), or, with dot_ends, up to a '.'
 // (taken with it), so that 5.3.2011 fills a whole date. Nothing when the
-// input ends before a field. A field too long to be a number is kept cut,
-// and so still no number.
-std::optional<std::string_view> next_field(char (&buf)[32], bool dot_ends)
+// input ends before a field.
+std::optional<Field> next_field(bool dot_ends)
 {
     std::streambuf& in = *std::cin.rdbuf();
     using traits = std::char_traits<char>;
@@ -30,15 +77,15 @@ std::optional<std::string_view> next_field(char (&buf)[32], bool dot_ends)
         std::cin.setstate(std::ios::eofbit);
         return std::nullopt;
     }
-    std::size_t n = 0;
+    Field field;
     for (; c != traits::eof() && !is_space(c) && !ends_field(c); c = in.snextc()) {
         if (dot_ends && c == '.') {
             in.sbumpc();
             break;
         }
-        if (n < sizeof buf) buf[n++] = traits::to_char_type(c);
+        field.add(traits::to_char_type(c));
     }
-    return std::string_view(buf, n);
+    return field;
 }
 
 // Writes the prompt and reads one field: an optionally signed decimal
@@ -50,11 +97,9 @@ std::optional<std::int32_t> enter_field(const char* prompt, bool dot_may_follow)
 {
     for (;;) {
         if (!(std::cout << prompt << std::flush)) return std::nullopt;
-        char buf[32];
-        const auto field = next_field(buf, dot_may_follow);
+        auto field = next_field(dot_may_follow);
         if (!field) return std::nullopt;
-        const auto number = date_text::read_number(*field);
-        if (!number.error) return number.value;
+        if (const auto number = field->number()) return number;
         std::cin.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
     }
 }

@@ -112,28 +112,35 @@ TEST(Piped, SessionsGiveTheirScreens)
 TEST(Piped, EntryTakesWholeNumbersOnly)
 {
     struct Case {
-        const char* typed;  // at the day's prompt, before "1 2 2011" on a line of its own
+        std::string typed;  // at the day's prompt, before "1 2 2011" on a line of its own
         bool refused;
     };
+    const std::string zeros(32, '0');
     const Case cases[] = {
         {"0x10", true}, {"5abc", true}, {"1e3", true}, {"1-2-2011", true}, {"2011-02-01", true},
         {"1/2/2011", true}, {"99999999999", true}, {"2147483648", true}, {"--5", true}, {"+", true},
         {"abc", true}, {"5", false}, {"+5", false}, {"-5", false}, {"08", false}, {"-2147483648", false},
+        // Fields of any length are read whole: leading zeros count for
+        // nothing, and what follows them is read as it is in a short field.
+        {zeros + "7", false}, {zeros.substr(1) + "5abc", true}, {"-" + zeros + "2147483648", false},
+        {"+" + zeros + "2147483648", true}, {zeros + zeros + "1" + zeros, true}, {zeros + "-5", true},
+        {std::string(1 << 20, '0') + "31", false}, {std::string(1 << 20, '0'), false},
+        {std::string(1 << 20, '9'), true},
     };
     for (const auto& c : cases) {
         // Refused: the prompt again, then the whole date from the next line.
         // Taken: the number is the day, and the next line gives month and
         // year (and a stray number, the next date's day).
-        const std::string input = std::string(c.typed) + " 7 7\n1 2 2011\n5 3 2011\n\033";
+        const std::string input = c.typed + " 7 7\n1 2 2011\n5 3 2011\n\033";
         const Session s = run(input);
         const std::string refused_entry = "Enter DATE \n D :  D :  M :  Y : \n";
         if (c.refused) {
             EXPECT_EQ(s.out, pass("1.2.2011", "5.3.2011", 32, "6.2.2011", "28.2.2011", refused_entry) + kPause)
-                << c.typed;
+                << c.typed.substr(0, 80);
         } else {
             EXPECT_NE(s.out.find("The date is (d.m.y) : " + std::to_string(std::stoll(c.typed)) + ".7.7\n"),
                       std::string::npos)
-                << c.typed << ":\n" << s.out;
+                << c.typed.substr(0, 80) << ":\n" << s.out;
         }
         expect_exit_0(s);
     }
