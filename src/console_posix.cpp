@@ -26,11 +26,28 @@ constexpr int kSequenceMs = 50;
 termios saved_mode, key_mode;
 volatile std::sig_atomic_t in_key_mode = 0;
 
-void enter_key_mode() { tcsetattr(STDIN_FILENO, TCSANOW, &key_mode); }
-void leave_key_mode() { tcsetattr(STDIN_FILENO, TCSANOW, &saved_mode); }
+// Only the terminal's foreground job may change its modes: a job sent to
+// the background, whose handlers may still run, leaves them to the shell.
+// A terminal that is not the controlling one has no foreground to ask for.
+bool in_foreground()
+{
+    const pid_t foreground = tcgetpgrp(STDIN_FILENO);
+    return foreground == -1 || foreground == getpgrp();
+}
+
+void enter_key_mode()
+{
+    if (in_foreground()) tcsetattr(STDIN_FILENO, TCSANOW, &key_mode);
+}
+void leave_key_mode()
+{
+    if (in_foreground()) tcsetattr(STDIN_FILENO, TCSANOW, &saved_mode);
+}
 
 // Every catchable signal whose default action ends the process: before it
-// does, the terminal is put back.
+// does, the terminal is put back. The real-time signals, SIGRTMIN to
+// SIGRTMAX, are all of that kind too; their numbers are known only when
+// the program runs.
 constexpr int kFatalSignals[] = {SIGHUP,  SIGINT,  SIGQUIT, SIGILL,    SIGTRAP, SIGABRT, SIGBUS,
                                  SIGFPE,  SIGUSR1, SIGSEGV, SIGUSR2,   SIGPIPE, SIGALRM, SIGTERM,
                                  SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGSYS,
@@ -43,15 +60,32 @@ constexpr int kFatalSignals[] = {SIGHUP,  SIGINT,  SIGQUIT, SIGILL,    SIGTRAP, 
 #ifdef SIGSTKFLT
                                  SIGSTKFLT,
 #endif
+#ifdef SIGEMT
+                                 SIGEMT,
+#endif
+#ifdef SIGLOST
+                                 SIGLOST,
+#endif
 };
+
+// Every catchable signal whose default action stops the process: Ctrl-Z,
+// and a read or a change of modes from the background.
+constexpr int kStopSignals[] = {SIGTSTP, SIGTTIN, SIGTTOU};
+
+template <typename F>
+void for_each_fatal_signal(F f)
+{
+    for (const int sig : kFatalSignals) f(sig);
+    for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) f(sig);
+}
 
 // The signals whose handlers change the terminal's mode or read the flag.
 sigset_t handled_signals()
 {
     sigset_t set;
     sigemptyset(&set);
-    for (const int sig : kFatalSignals) sigaddset(&set, sig);
-    sigaddset(&set, SIGTSTP);
+    for_each_fatal_signal([&](int sig) { sigaddset(&set, sig); });
+    for (const int sig : kStopSignals) sigaddset(&set, sig);
     sigaddset(&set, SIGCONT);
     return set;
 }
@@ -92,19 +126,19 @@ void on_fatal(int sig)
     raise(sig);
 }
 
-// Ctrl-Z: put the terminal back and stop; once continued, wait for the key
-// again in key mode.
-void on_stop(int)
+// A stop: put the terminal back and stop of the same signal; once
+// continued, wait for the key again in key mode.
+void on_stop(int sig)
 {
     const int saved_errno = errno;
     if (in_key_mode) leave_key_mode();
-    set_handler(SIGTSTP, SIG_DFL);
+    set_handler(sig, SIG_DFL);
     sigset_t stop;
     sigemptyset(&stop);
-    sigaddset(&stop, SIGTSTP);
+    sigaddset(&stop, sig);
     sigprocmask(SIG_UNBLOCK, &stop, nullptr);
-    raise(SIGTSTP);  // the process stops here until SIGCONT
-    set_handler(SIGTSTP, on_stop);
+    raise(sig);  // the process stops here until SIGCONT
+    set_handler(sig, on_stop);
     if (in_key_mode) enter_key_mode();
     errno = saved_errno;
 }
@@ -128,8 +162,8 @@ void install_handlers()
         struct sigaction old {};
         if (sigaction(sig, nullptr, &old) == 0 && old.sa_handler != SIG_IGN) set_handler(sig, handler);
     };
-    for (const int sig : kFatalSignals) unless_ignored(sig, on_fatal);
-    unless_ignored(SIGTSTP, on_stop);
+    for_each_fatal_signal([&](int sig) { unless_ignored(sig, on_fatal); });
+    for (const int sig : kStopSignals) unless_ignored(sig, on_stop);
     set_handler(SIGCONT, on_continue);
 }
 

@@ -18,6 +18,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -137,6 +138,15 @@ public:
         return poll(&report, 1, timeout_ms) == 1 && read(stopped_[0], &c, 1) == 1;
     }
     void resume() { ASSERT_EQ(write(resume_[1], "c", 1), 1); }
+
+    // A signal to the terminal's foreground job, as the terminal sends its
+    // own.
+    void signal_job(int sig)
+    {
+        const pid_t job = tcgetpgrp(master_);
+        ASSERT_GT(job, 0) << "no foreground job";
+        kill(-job, sig);
+    }
 
     termios modes() const
     {
@@ -424,18 +434,65 @@ TEST(Terminal, ContinueSignalsInABurstLeaveTheTerminalInItsOwnMode)
     burst.join();
 }
 
-// Every catchable signal that ends the process, at the key wait: it dies
-// of that signal, with the terminal put back.
-TEST(Terminal, FatalSignalsAtTheKeyWaitRestoreTheTerminal)
+// Every catchable signal whose default action ends the process, the
+// real-time ones included.
+std::vector<int> fatal_signals()
 {
-    for (const int sig : {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF,
-                          SIGXCPU, SIGXFSZ, SIGABRT, SIGPIPE, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS}) {
+    std::vector<int> all{SIGHUP, SIGINT,    SIGQUIT, SIGTERM, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU,
+                         SIGXFSZ, SIGABRT, SIGPIPE, SIGSEGV, SIGBUS,  SIGFPE,  SIGILL,  SIGTRAP,   SIGSYS,  SIGPOLL,
+                         SIGPWR,  SIGSTKFLT};
+    for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) all.push_back(sig);
+    return all;
+}
+
+// From a finished pass, on to the final pause.
+void to_the_pause(Terminal& t)
+{
+    t.type("\x1b");
+    t.read_until("Press any key to continue . . . ");
+    t.wait_key_mode(true);
+}
+
+// Each of those signals, at the key wait or at the final pause: the
+// program dies of that signal, with the terminal put back.
+void expect_fatal_signals_restore_the_terminal(bool at_pause)
+{
+    for (const int sig : fatal_signals()) {
         Terminal t("xterm");
         enter_pass(t, "1 2 2011\r", "5 3 2011\r");
+        if (at_pause) to_the_pause(t);
+        if (failed()) return;
         kill(t.pid(), sig);
         const int status = t.wait_exit();
         EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << strsignal(sig) << ": status " << status;
         EXPECT_TRUE(same_modes(t.modes(), t.modes_before())) << strsignal(sig);
+    }
+}
+
+TEST(Terminal, FatalSignalsAtTheKeyWaitRestoreTheTerminal) { expect_fatal_signals_restore_the_terminal(false); }
+TEST(Terminal, FatalSignalsAtThePauseRestoreTheTerminal) { expect_fatal_signals_restore_the_terminal(true); }
+
+// Every catchable signal that stops the process, at the key wait and at
+// the final pause: while stopped, the terminal is as it was; once
+// continued, the key is awaited in key mode again.
+TEST(Terminal, StopSignalsRestoreTheTerminalWhileStopped)
+{
+    for (const bool at_pause : {false, true}) {
+        for (const int sig : {SIGTSTP, SIGTTIN, SIGTTOU}) {
+            Terminal t("xterm", true);
+            enter_pass(t, "1 2 2011\r", "5 3 2011\r");
+            if (at_pause) to_the_pause(t);
+            if (failed()) return;
+            t.signal_job(sig);
+            ASSERT_TRUE(t.wait_stopped()) << strsignal(sig);
+            EXPECT_TRUE(same_modes(t.modes(), t.modes_before())) << strsignal(sig) << (at_pause ? " at the pause" : "");
+            t.resume();
+            t.wait_key_mode(true);
+            if (!at_pause) to_the_pause(t);
+            t.type("q");
+            EXPECT_TRUE(exited_0(t.wait_exit())) << strsignal(sig);
+            EXPECT_TRUE(same_modes(t.modes(), t.modes_before())) << strsignal(sig);
+        }
     }
 }
 
