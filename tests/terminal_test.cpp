@@ -1,4 +1,6 @@
 // The whole program in a pseudo-terminal, as a person at a keyboard uses it.
+#include "console.h"
+
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -11,8 +13,11 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <random>
 #include <string>
@@ -25,6 +30,8 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr std::string_view kClear = "\x1b[H\x1b[2J\x1b[3J";
+constexpr std::string_view kPasteOn = "\x1b[?2004h", kPasteOff = "\x1b[?2004l";
+constexpr std::string_view kPasteStart = "\x1b[200~", kPasteEnd = "\x1b[201~";
 constexpr auto kPatience = 10s;
 
 // After a first failure the rest of a test does not wait again.
@@ -42,7 +49,9 @@ bool same_modes(const termios& a, const termios& b)
 // the job when a byte arrives on `resume`.
 class Terminal {
 public:
-    explicit Terminal(const char* term, bool job_control = false)
+    // With `output`, the program writes its standard output to that file
+    // instead of the terminal.
+    explicit Terminal(const char* term, bool job_control = false, const char* output = nullptr)
     {
         if (job_control && (pipe(stopped_) != 0 || pipe(resume_) != 0)) ADD_FAILURE() << "pipe";
         winsize size{24, 80, 0, 0};
@@ -51,6 +60,7 @@ public:
             setenv("TERM", term, 1);
             const rlimit no_core{0, 0};  // the fatal signals are sent on purpose
             setrlimit(RLIMIT_CORE, &no_core);
+            if (output) dup2(open(output, O_WRONLY | O_CREAT | O_TRUNC, 0644), STDOUT_FILENO);
             if (job_control) shell();
             execl(MDATES_PROGRAM, "mdates", static_cast<char*>(nullptr));
             _exit(127);
@@ -77,6 +87,30 @@ public:
     void type(std::string_view keys)
     {
         ASSERT_EQ(write(master_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
+    }
+
+    // Text pasted as a terminal delivers it: in pieces of `piece` bytes,
+    // `gap` apart, each written as fast as the terminal takes it. False if
+    // it was not all taken in time (no one reads the terminal any more).
+    bool paste(std::string_view text, std::size_t piece, std::chrono::milliseconds gap = {})
+    {
+        const int flags = fcntl(master_, F_GETFL);
+        fcntl(master_, F_SETFL, flags | O_NONBLOCK);
+        const auto deadline = std::chrono::steady_clock::now() + kPatience;
+        bool all = true;
+        for (std::size_t at = 0; at < text.size() && all;) {
+            const std::size_t end = std::min(text.size(), at + piece);
+            while (at < end) {
+                const ssize_t n = write(master_, text.data() + at, end - at);
+                if (n > 0) at += static_cast<std::size_t>(n);
+                else if (std::chrono::steady_clock::now() > deadline) break;
+                else pull(1);  // the program's output must not fill up meanwhile
+            }
+            all = at == end;
+            if (all && at < text.size()) std::this_thread::sleep_for(gap);
+        }
+        fcntl(master_, F_SETFL, flags);
+        return all;
     }
 
     // Everything the program writes from here up to and including `text`.
@@ -247,13 +281,19 @@ void enter_pass(Terminal& t, std::string_view date1, std::string_view date2)
     t.wait_key_mode(true);
 }
 
-// Escape, then the pause, then one more key: exit code 0, and the terminal
-// as it was.
-void escape_and_exit(Terminal& t)
+// From a finished pass, on to the final pause.
+void to_the_pause(Terminal& t)
 {
     t.type("\x1b");
     t.read_until("Press any key to continue . . . ");
     t.wait_key_mode(true);
+}
+
+// Escape, then the pause, then one more key: exit code 0, and the terminal
+// as it was.
+void escape_and_exit(Terminal& t)
+{
+    to_the_pause(t);
     t.type("q");
     EXPECT_TRUE(exited_0(t.wait_exit()));
     EXPECT_TRUE(same_modes(t.modes(), t.modes_before()));
@@ -269,11 +309,13 @@ TEST(Terminal, ClearsEachPassAndTakesKeysWithoutEcho)
     const std::string pass = t.read_until("Press ESC to exit...\r\n");
     EXPECT_NE(pass.find(" Date interval is 32\r\n"), std::string::npos) << pass;
     EXPECT_NE(pass.find("The date is (d.m.y) : 28.2.2011\r\n"), std::string::npos) << pass;
+    // Pastes are to be marked while the key is awaited, and only then.
+    EXPECT_EQ(t.read_until(kPasteOn), kPasteOn);
     t.wait_key_mode(true);
 
     // Any other key: a new pass on a cleared screen, the key not shown.
     t.type("x");
-    EXPECT_EQ(t.read_until(kClear), std::string(kClear)) << "a key was echoed";
+    EXPECT_EQ(t.read_until(kClear), std::string(kPasteOff).append(kClear)) << "a key was echoed";
     t.wait_key_mode(false);
 
     // An arrow key is one key, not Escape, and none of it reaches the entry.
@@ -360,6 +402,34 @@ TEST(Terminal, DumbTerminalGetsNoControlSequences)
     EXPECT_EQ(t.screen().find('\x1b'), std::string::npos);
 }
 
+// Keys read from the terminal while the screen goes elsewhere: no control
+// sequence in what is written there, not even the request to mark pastes.
+TEST(Terminal, OutputElsewhereGetsNoControlSequences)
+{
+    char path[] = "/tmp/mdates-screen-XXXXXX";
+    const int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    close(fd);
+    {
+        Terminal t("xterm", false, path);
+        t.type("1 2 2011 5 3 2011\r");
+        t.wait_key_mode(true);
+        t.type("x");
+        t.wait_key_mode(false);
+        t.type("\x04");  // the next entry ends the program
+        EXPECT_TRUE(exited_0(t.wait_exit()));
+    }
+    std::string screen;
+    if (FILE* f = std::fopen(path, "rb")) {
+        char buf[4096];
+        for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) screen.append(buf, n);
+        std::fclose(f);
+    }
+    unlink(path);
+    EXPECT_NE(screen.find("Press ESC to exit...\n"), std::string::npos) << screen;
+    EXPECT_EQ(screen.find('\x1b'), std::string::npos) << screen;
+}
+
 // A paste at the key wait is one key; at the pause, one key too: the rest
 // reaches neither the next entry nor the shell.
 TEST(Terminal, PasteAtTheKeyWaitLeavesNothingBehind)
@@ -385,6 +455,252 @@ TEST(Terminal, PasteAtTheKeyWaitLeavesNothingBehind)
     EXPECT_TRUE(exited_0(t.wait_exit()));
     EXPECT_EQ(t.pending_input(), 0) << "left for the shell";
     EXPECT_TRUE(same_modes(t.modes(), t.modes_before()));
+}
+
+// What a paste may bring: about `size` bytes of dates, each line of which
+// would fill an entry, then a command for a shell.
+std::string pasted_text(std::size_t size)
+{
+    std::string text;
+    while (text.size() < size) text += "12.3.2011\r";
+    return text + "touch PASTED\r";
+}
+
+// Pastes as a terminal that marks nothing delivers them: larger than its
+// buffer (4 KB), at once or in pieces much closer together than the quiet
+// time.
+struct UnmarkedPaste {
+    const char* what;
+    std::size_t size, piece;
+    std::chrono::milliseconds gap;
+};
+constexpr UnmarkedPaste kUnmarkedPastes[] = {
+    {"3.6 KB in 1 KB pieces 2 ms apart", 3600, 1024, 2ms},
+    {"90 KB at once", 90 * 1024, 90 * 1024, 0ms},
+    {"90 KB in 1 KB pieces 2 ms apart", 90 * 1024, 1024, 2ms},
+    {"90 KB in 8 KB pieces 10 ms apart", 90 * 1024, 8 * 1024, 10ms},
+};
+
+// The pass after a key: its entry holds only what is typed there.
+void expect_clean_entry(Terminal& t, const char* what)
+{
+    t.read_until(kClear);
+    t.read_until(" D : ");
+    t.type("7 7 2011\r");
+    EXPECT_EQ(t.read_until("enter 2: "), "7 7 2011\r\n M :  Y : \r\nenter 2: ") << what;
+    t.type("8 8 2011\r");
+    const std::string pass = t.read_until("Press ESC to exit...\r\n");
+    EXPECT_NE(pass.find("The date is (d.m.y) : 7.7.2011\r\nThe date is (d.m.y) : 8.8.2011\r\n"), std::string::npos)
+        << what << ":\n" << pass;
+}
+
+// The pause ends on the paste, and the shell gets none of it.
+void expect_nothing_for_the_shell(Terminal& t, const char* what)
+{
+    EXPECT_TRUE(exited_0(t.wait_exit())) << what;
+    EXPECT_EQ(t.pending_input(), 0) << what << ": left for the shell";
+    EXPECT_TRUE(same_modes(t.modes(), t.modes_before())) << what;
+}
+
+TEST(Terminal, UnmarkedPasteAtTheKeyWaitIsOneKey)
+{
+    for (const auto& paste : kUnmarkedPastes) {
+        Terminal t("xterm");
+        enter_pass(t, "1 2 2011\r", "5 3 2011\r");
+        EXPECT_TRUE(t.paste(pasted_text(paste.size), paste.piece, paste.gap)) << paste.what << ": not all read";
+        expect_clean_entry(t, paste.what);
+        if (failed()) return;
+    }
+}
+
+TEST(Terminal, UnmarkedPasteAtThePauseLeavesNothingForTheShell)
+{
+    for (const auto& paste : kUnmarkedPastes) {
+        Terminal t("xterm");
+        enter_pass(t, "1 2 2011\r", "5 3 2011\r");
+        to_the_pause(t);
+        EXPECT_TRUE(t.paste(pasted_text(paste.size), paste.piece, paste.gap)) << paste.what << ": not all read";
+        expect_nothing_for_the_shell(t, paste.what);
+        if (failed()) return;
+    }
+}
+
+// A terminal that marks pastes, as asked: a marked paste is one key, read
+// to its end marker however long the pauses within it, and an Escape in
+// it is no Escape key.
+TEST(Terminal, MarkedPasteIsOneKeyWhateverItsPauses)
+{
+    const std::string start(kPasteStart), end(kPasteEnd);
+    struct Case {
+        const char* what;
+        std::vector<std::string> pieces;  // a pause of three quiet times after each but the last
+    };
+    const Case cases[] = {
+        {"pauses inside", {start + "12.3.2011\r", "1 1 2011\r", pasted_text(20000) + end}},
+        {"the end marker split", {start + pasted_text(5000) + "\x1b[20", "1~"}},
+        {"markers' beginnings inside", {start + "\x1b[20\x1b[2\x1b\x1b[200", "1 1 2011\x1b[201" + end}},
+        {"an Escape", {start + "\x1b" + end}},
+    };
+    for (const bool at_pause : {false, true}) {
+        for (const auto& c : cases) {
+            Terminal t("xterm");
+            enter_pass(t, "1 2 2011\r", "5 3 2011\r");
+            if (at_pause) to_the_pause(t);
+            t.read_until(kPasteOn);
+            if (failed()) return;
+            for (std::size_t k = 0; k < c.pieces.size(); ++k) {
+                if (k > 0) std::this_thread::sleep_for(3 * std::chrono::milliseconds(console::kQuietMs));
+                EXPECT_TRUE(t.paste(c.pieces[k], c.pieces[k].size())) << c.what;
+            }
+            if (at_pause) expect_nothing_for_the_shell(t, c.what);
+            else expect_clean_entry(t, c.what);
+            if (failed()) return;
+        }
+    }
+}
+
+// The program in tmux, with a shell after it, as a person's terminal runs
+// them. tmux marks a paste (paste-buffer -p) only for a program that has
+// asked for it, as terminals do.
+class Tmux {
+public:
+    Tmux()
+    {
+        char dir[] = "/tmp/mdates-tmux-XXXXXX";
+        if (!mkdtemp(dir)) ADD_FAILURE() << "mkdtemp";
+        dir_ = dir;
+        run("new-session -d -x 80 -y 24 -s mdates -c " + dir_ + " '" MDATES_PROGRAM "; echo status $?; exec sh'");
+        const std::string tty = run("display-message -p -t mdates '#{pane_tty}'");
+        tty_ = open(tty.substr(0, tty.find('\n')).c_str(), O_RDWR | O_NOCTTY);
+        EXPECT_GE(tty_, 0) << "the pane's terminal";
+    }
+    ~Tmux()
+    {
+        run("kill-server");
+        if (tty_ >= 0) close(tty_);
+        for (const char* name : {"/PASTED", "/DONE", "/paste"}) unlink((dir_ + name).c_str());
+        rmdir(dir_.c_str());
+    }
+
+    static bool available() { return std::system("command -v tmux >/dev/null 2>&1") == 0; }
+
+    // Typed, then Enter.
+    void type_line(const std::string& keys)
+    {
+        run("send-keys -t mdates -l '" + keys + "'");
+        run("send-keys -t mdates Enter");
+    }
+    void press(const char* key) { run(std::string("send-keys -t mdates ") + key); }
+
+    // The text put into a tmux buffer and pasted, marked if asked for.
+    void paste(const std::string& text)
+    {
+        const std::string file = dir_ + "/paste";
+        FILE* f = std::fopen(file.c_str(), "wb");
+        ASSERT_TRUE(f);
+        std::fwrite(text.data(), 1, text.size(), f);
+        std::fclose(f);
+        run("load-buffer " + file);
+        run("paste-buffer -p -d -t mdates");
+    }
+
+    // The screen once it shows what `shows` looks for.
+    template <typename Shows>
+    std::string wait_screen(Shows shows, const char* what)
+    {
+        if (failed()) return {};
+        const auto deadline = std::chrono::steady_clock::now() + kPatience;
+        for (;;) {
+            std::string screen = run("capture-pane -p -t mdates");
+            if (shows(screen)) return screen;
+            if (std::chrono::steady_clock::now() > deadline) {
+                ADD_FAILURE() << "no " << what << " in:\n" << screen;
+                return {};
+            }
+            std::this_thread::sleep_for(20ms);
+        }
+    }
+    std::string wait_for(const std::string& text)
+    {
+        return wait_screen([&](const std::string& s) { return s.find(text) != std::string::npos; }, text.c_str());
+    }
+    // A pass begun on a cleared screen.
+    void wait_new_pass()
+    {
+        wait_screen([](const std::string& s) { return s.rfind("enter 1:", 0) == 0 && s.find("Press") == std::string::npos; },
+                    "new pass");
+    }
+
+    void wait_key_mode(bool on)
+    {
+        if (failed()) return;
+        const auto deadline = std::chrono::steady_clock::now() + kPatience;
+        termios now{};
+        while (tcgetattr(tty_, &now) == 0 && ((now.c_lflag & ICANON) == 0) != on) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                ADD_FAILURE() << "the key wait " << (on ? "did not begin" : "did not end");
+                return;
+            }
+            std::this_thread::sleep_for(2ms);
+        }
+    }
+
+    bool exists(const char* name) const { return access((dir_ + "/" + name).c_str(), F_OK) == 0; }
+
+private:
+    std::string run(const std::string& args) const
+    {
+        const std::string command = "tmux -S " + dir_ + "/socket -f /dev/null " + args + " 2>&1";
+        std::string out;
+        FILE* p = popen(command.c_str(), "r");
+        char buf[4096];
+        for (std::size_t n; p && (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
+        if (p) pclose(p);
+        return out;
+    }
+
+    std::string dir_;
+    int tty_ = -1;
+};
+
+TEST(Tmux, MarkedPastesAreOneKeyAndNoneReachesTheShell)
+{
+    if (!Tmux::available()) GTEST_SKIP() << "no tmux";
+    Tmux t;
+    t.wait_for(" D :");  // tmux shows no blanks at the ends of lines
+    t.type_line("1 2 2011 5 3 2011");
+    t.wait_for("Press ESC to exit...");
+    t.wait_key_mode(true);
+
+    // An Escape pasted is a key like any other, not the Escape key.
+    t.paste("\x1b");
+    t.wait_new_pass();
+    t.type_line("1 2 2011 5 3 2011");
+    t.wait_for("Press ESC to exit...");
+    t.wait_key_mode(true);
+
+    // A paste of many lines, each of which would fill an entry.
+    std::string lines;
+    while (lines.size() < 60000) lines += "12.3.2011\n";
+    t.paste(lines);
+    t.wait_new_pass();
+    t.wait_key_mode(false);
+    t.type_line("7 7 2011 8 8 2011");
+    const std::string pass = t.wait_for("Press ESC to exit...");
+    EXPECT_NE(pass.find("The date is (d.m.y) : 7.7.2011\nThe date is (d.m.y) : 8.8.2011\n"), std::string::npos)
+        << pass;
+    t.wait_key_mode(true);
+
+    // At the final pause, a paste that ends in a command: the shell after
+    // the program runs what is typed to it next, and nothing of the paste.
+    t.press("Escape");
+    t.wait_for("Press any key to continue . . .");
+    t.wait_key_mode(true);
+    t.paste(lines + lines + "touch PASTED\n");
+    t.wait_for("status 0");
+    t.type_line("touch DONE");
+    t.wait_screen([&](const std::string&) { return t.exists("DONE"); }, "DONE");
+    EXPECT_FALSE(t.exists("PASTED")) << "the shell ran a pasted command";
 }
 
 // At the entry after a key wait the terminal is in its own mode again.
@@ -443,14 +759,6 @@ std::vector<int> fatal_signals()
                          SIGPWR,  SIGSTKFLT};
     for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) all.push_back(sig);
     return all;
-}
-
-// From a finished pass, on to the final pause.
-void to_the_pause(Terminal& t)
-{
-    t.type("\x1b");
-    t.read_until("Press any key to continue . . . ");
-    t.wait_key_mode(true);
 }
 
 // Each of those signals, at the key wait or at the final pause: the
