@@ -2,8 +2,10 @@
 
 #include <conio.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <iostream>
+#include <thread>
 
 namespace console {
 
@@ -15,11 +17,21 @@ constexpr int kNoConsole = -1;  // what _getch gives without a console
 // Arrow and function keys arrive as two codes, the first one 0 or 224.
 constexpr bool is_prefix(int code) { return code == 0 || code == 224; }
 
-// Whatever else the console holds after a key (the rest of a paste, keys
-// typed ahead), so that neither the next entry nor the shell reads it.
-void discard_pending_keys()
+// Whatever else comes after a key (the rest of a paste, however large and
+// in however many pieces, keys typed ahead), until none has come for
+// kQuietMs, so that neither the next entry nor the shell reads it.
+void discard_until_quiet()
 {
-    while (_kbhit() && _getch() != kNoConsole) {}
+    using clock = std::chrono::steady_clock;
+    const auto quiet = std::chrono::milliseconds(kQuietMs);
+    for (auto last = clock::now(); clock::now() - last < quiet;) {
+        if (!_kbhit()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            continue;
+        }
+        if (_getch() == kNoConsole) return;
+        last = clock::now();
+    }
 }
 
 }  // namespace
@@ -36,7 +48,7 @@ Key read_key()
     const int code = _getch();
     if (code == kNoConsole) return Key::escape;
     if (is_prefix(code)) _getch();
-    discard_pending_keys();
+    discard_until_quiet();
     return code == kEscape ? Key::escape : Key::other;
 }
 
@@ -44,7 +56,7 @@ void final_pause()
 {
     std::cout.flush();
     std::system("PAUSE");
-    discard_pending_keys();
+    discard_until_quiet();
 }
 
 }  // namespace console
