@@ -124,17 +124,12 @@ MDATES_COLD inline Problem off_calendar(std::string_view text, Tdmy t)
     return problem;
 }
 
-// The word "today" as a whole field: the date of the clock, written as
-// d.m.y.
-MDATES_COLD inline bool read_today(const char*& p, const char* end, const Settings& settings, Tdmy& date,
-                                   date_text::Format& format)
-{
-    if (field_at(p, end) != "today") return false;
-    date = settings.today.date();
-    format = date_text::Notation::dmy;
-    p += 5;
-    return true;
-}
+// Whether the field at p is the word "today", which stands for the date
+// of the clock, written as d.m.y. Plain values, so that the caller's place
+// in the line can stay in a register.
+inline constexpr std::string_view kToday = "today";
+
+MDATES_COLD inline bool is_today(const char* p, const char* end) { return field_at(p, end) == kToday; }
 
 // A count past 32 bits, taken whole: every digit past 18 makes it longer
 // than any shift can be, which it stays.
@@ -146,28 +141,28 @@ MDATES_COLD inline std::int64_t long_count(const date_text::NumberField& count)
     return count.value < 0 || *(count.end - count.digits - 1) == '-' ? -INT64_MAX : INT64_MAX;
 }
 
-// A date at p in either notation, the common shapes of padded text read
-// by the fast reader and the rest by the general one.
-MDATES_ALWAYS_INLINE date_text::DateRead read_date(const char*& p, const char* end, Room room)
-{
-    date_text::DateRead r;
-    if (room == Room::padded && date_text::read_padded_date(p, end, r)) return r;
-    return date_text::read_date_from(p, end);
-}
-
 // The operands at p, each ended by a blank or the end; p moves past it.
+// A date read is kept in one place and its fields taken from there, not
+// copied whole: a copy of a structure just written field by field costs
+// more than the reading.
 MDATES_ALWAYS_INLINE Problem read_date_operand(const char*& p, const char* end, Operation& op, Room room,
                                                const Settings& settings)
 {
     const char* const start = p;
-    const auto date = read_date(p, end, room);
+    date_text::DateRead date;
+    if (room != Room::padded || !date_text::read_padded_date(p, end, date)) date = date_text::read_date_from(p, end);
     if (!date.error && ends_field(p, end)) {
         op.date = date.date;
         op.format = date.format();
         return {};
     }
     p = start;
-    if (read_today(p, end, settings, op.date, op.format)) return {};
+    if (is_today(p, end)) {
+        op.date = settings.today.date();
+        op.format = date_text::Notation::dmy;
+        p += kToday.size();
+        return {};
+    }
     return not_a_date(field_at(start, end));
 }
 
@@ -201,9 +196,10 @@ MDATES_ALWAYS_INLINE Problem read_date_or_count_operand(const char*& p, const ch
         return {};
     }
     p = start;
-    date_text::Format unused;
-    if (read_today(p, end, settings, op.other, unused)) {
+    if (is_today(p, end)) {
         op.kind = Operation::Kind::interval;
+        op.other = settings.today.date();
+        p += kToday.size();
         return {};
     }
     return neither_date_nor_count(field_at(start, end), date_like);
@@ -224,11 +220,14 @@ MDATES_ALWAYS_INLINE Parsed parse_line(std::string_view line, const Settings& se
     const char* const end = p + line.size();
     auto skip_blanks = [&] { while (p != end && is_blank(*p)) ++p; };
 
+    // One result, built in place.
+    Parsed parsed;
+    Operation& op = parsed.operation;
+    Problem& problem = parsed.problem;
     skip_blanks();
-    if (p == end) return {};
+    if (p == end) return parsed;
     const char* const start = p;
-    Operation op;
-    Problem problem = read_date_operand(p, end, op, Room::padded, settings);
+    problem = read_date_operand(p, end, op, Room::padded, settings);
     skip_blanks();
     const bool two = !problem && p != end;
     if (two) {
@@ -237,8 +236,8 @@ MDATES_ALWAYS_INLINE Parsed parse_line(std::string_view line, const Settings& se
     }
     if (!problem && (!two || p != end))
         problem = {"expected two fields, DATE DATE or DATE COUNT", {start, static_cast<std::size_t>(end - start)}, nullptr};
-    if (problem) return {Operation{}, problem};
-    return {op, {}};
+    if (problem) op.kind = Operation::Kind::none;
+    return parsed;
 }
 
 // The two operands of the command line, each the whole of its argument,
