@@ -1,7 +1,9 @@
-# Packages made by CPack from the install rules: a Debian package and a
-# .tar.gz from a native build, a .zip from the Windows build.
+# Packages made by CPack from the install rules: from a native build two
+# Debian packages, mdates (the program) and mdates-dev (the date type's
+# headers and package files), and a .tar.gz of both; from the Windows build
+# a .zip of both.
 #
-#   cpack --config build/CPackConfig.cmake -B build/packages
+#   cpack --config build/release/CPackConfig.cmake -B build/release/packages
 set(CPACK_PACKAGE_NAME mdates)
 set(CPACK_PACKAGE_VENDOR "the mdates authors")
 set(MDATES_MAINTAINER "the mdates authors <mdates@example.org>" CACHE STRING
@@ -27,6 +29,23 @@ else()
     set(CPACK_DEBIAN_PACKAGE_SECTION utils)
     set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
     set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+
+    # One Debian package a component; the archives keep holding everything.
+    # CPack puts the one summary above each package's own description.
+    set(CPACK_DEB_COMPONENT_INSTALL ON)
+    set(CPACK_COMPONENTS_ALL program dev)
+    set(CPACK_DEBIAN_PROGRAM_PACKAGE_NAME mdates)
+    set(CPACK_DEBIAN_PROGRAM_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
+    set(CPACK_DEBIAN_DEV_PACKAGE_NAME mdates-dev)
+    set(CPACK_DEBIAN_DEV_PACKAGE_SECTION libdevel)
+    set(CPACK_DEBIAN_DEV_PACKAGE_ARCHITECTURE all)
+    set(CPACK_DEBIAN_DEV_DESCRIPTION "The date type of mdates and its text, header-only C++20: the interval
+between two dates and a date moved by a number of days, in a calendar with
+a leap year every fourth year and no century rule, and dates read from and
+written to text as d.m.y or YYYY-MM-DD. Everything is inline and constexpr.
+.
+The package holds the headers, a CMake package (find_package(mdates)
+and the target mdates::mdates) and mdates.pc for pkg-config.")
     set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/deb_layout.cmake)
 endif()
 include(CPack)
