@@ -1,6 +1,6 @@
 // The command line run as a process: operands, options, files of
 // operations, and output that cannot be written.
-#include "process.h"
+#include "run_program.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The dialogue as a script or a pipe uses it: input in, screen out.
-#include "process.h"
+#include "run_program.h"
 
 #include <gtest/gtest.h>
 
