@@ -21,10 +21,19 @@ file(WRITE "${file}" "1.2.2011 5.3.2011\r\n2011-03-05 -5\n\n1.2. 5\n28.2.1900 5"
 expect(0 "32\n" 1.2.2011 5.3.2011)
 expect(0 "2011-02-28\n" 2011-03-05 -5)
 expect(0 "1.1.0\n" 31.12.-1 1)
-expect(0 "mdates 1.0.0\n" --version)
+expect(0 "mdates 1.1.0\n" --version)
 expect(1 "32\n2011-02-28\n\n\n4.3.1900\n" -f "${file}")
 expect(2 "" 1.2.2011)
 expect(2 "" --bogus)
+expect(2 "" 30.2.2011 5)
+expect(0 "06.02.2011\n" 01.02.2011 5)
+expect(0 "0\n" today today)
+
+# "/?" asks for the help, as Windows programs do.
+execute_process(COMMAND ${emulator} "${PROGRAM}" /? OUTPUT_VARIABLE out RESULT_VARIABLE status TIMEOUT 120)
+if(NOT status EQUAL 0 OR NOT out MATCHES "^Usage: mdates ")
+    set(failures "${failures}\n[/?]: status ${status}, output:\n${out}")
+endif()
 
 if(failures)
     message(FATAL_ERROR "${failures}")

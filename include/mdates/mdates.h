@@ -61,6 +61,8 @@ struct Tdmy {
 
     // Console entry and display, on the standard streams. enter_date gives
     // false when the input ended (or failed) before the date was complete.
+    // These two are the dialogue's, defined by the program, not by this
+    // header: a program of its own that calls them defines them itself.
     [[nodiscard]] bool enter_date();
     void show_date() const;
 };
