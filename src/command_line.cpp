@@ -9,6 +9,8 @@
 #include "streams.h"
 #include "system_io.h"
 
+#include <algorithm>
+
 #ifndef MDATES_VERSION
 #error "MDATES_VERSION names the version; the build defines it"
 #endif
@@ -16,6 +18,10 @@
 namespace {
 
 using diagnostics::Problem;
+
+// Past eight threads a file is answered little faster: the reading and the
+// writing, on one thread each, set the pace (bench/README.md).
+constexpr unsigned kDefaultJobs = 8;
 
 // DATE DATE or DATE COUNT: one result.
 int run_operands(const std::vector<std::string_view>& operands, const operation::Settings& settings, OutputBuffer& out)
@@ -69,9 +75,10 @@ int run_call(const options::Call& call, OutputBuffer& out)
     if (!call.operands.empty()) return diagnostics::wrong_use({"no operands go with -f FILE", call.operands[0], nullptr});
     // Each file in turn; one that cannot be read is reported, and the next
     // one read all the same.
+    const unsigned jobs = call.jobs != 0 ? call.jobs : std::min(system_io::processors(), kDefaultJobs);
     int status = diagnostics::kDone;
     for (const char* file : call.files) {
-        if (file_mode::run_file(file, settings, out) != diagnostics::kDone) status = diagnostics::kFailed;
+        if (file_mode::run_file(file, settings, jobs, out) != diagnostics::kDone) status = diagnostics::kFailed;
         if (out.error()) break;
     }
     return status;

@@ -56,22 +56,37 @@ Message& Message::operator<<(std::uint64_t n)
     return *this;
 }
 
-Message& Message::operator<<(const Problem& problem)
+namespace {
+
+void append_quoted(std::string& out, std::string_view text)
 {
-    *this << problem.what;
-    if (problem.text.data()) {
-        *this << ": ";
-        quoted(problem.text);
-    }
-    if (problem.why) *this << " (" << problem.why << ")";
-    return *this;
+    out += '\'';
+    append_escaped(out, text.substr(0, kShown));
+    out += text.size() > kShown ? "'..." : "'";
 }
+
+}  // namespace
+
+std::string describe(const Problem& problem)
+{
+    std::string s = problem.what;
+    if (problem.text.data()) {
+        s += ": ";
+        append_quoted(s, problem.text);
+    }
+    if (problem.why) {
+        s += " (";
+        s += problem.why;
+        s += ")";
+    }
+    return s;
+}
+
+Message& Message::operator<<(const Problem& problem) { return *this << describe(problem); }
 
 Message& Message::quoted(std::string_view text)
 {
-    line_ += '\'';
-    append_escaped(line_, text.substr(0, kShown));
-    line_ += text.size() > kShown ? "'..." : "'";
+    append_quoted(line_, text);
     return *this;
 }
 

@@ -61,6 +61,9 @@ private:
     std::string line_;
 };
 
+// "what: 'text' (why)", as a message shows the problem.
+std::string describe(const Problem& problem);
+
 // "NAME: REASON", with the system's reason for an errno value.
 void report_error(std::string_view name, int error);
 

@@ -1,57 +1,69 @@
 #include "file_mode.h"
 
+#include "block_answers.h"
 #include "diagnostics.h"
+#include "file_threads.h"
 #include "line_reader.h"
-#include "operation.h"
-#include "result_text.h"
 #include "streams.h"
 #include "system_io.h"
-
-#include <mdates/compiler.h>
 
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
-#include <string_view>
 
 namespace file_mode {
 
 namespace {
 
-using diagnostics::Problem;
+// A block for one thread: large enough that a read costs little for each
+// line, small enough to stay in the processor's caches.
+constexpr std::size_t kBlock = std::size_t{1} << 18;
 
-// The two fields of a line of an operation, for a message about its
-// result.
-MDATES_COLD Problem result_problem(const operation::Operation& op, std::string_view line)
-{
-    std::string_view fields[2];
-    for (auto& field : fields) {
-        const std::size_t start = line.find_first_not_of(" \t");
-        line.remove_prefix(start);
-        field = line.substr(0, line.find_first_of(" \t"));
-        line.remove_prefix(field.size());
-    }
-    return operation::result_problem(op, fields[0], fields[1]);
-}
+// Each problem as it comes, with its line's number; through a terminal,
+// after the results of the lines before it.
+class Reported final : public block_answers::Problems {
+public:
+    Reported(const char* name, OutputBuffer& out, bool watched) : name_(name), out_(out), watched_(watched) {}
 
-// One line: its result, or an empty line and the problem.
-Problem run_line(std::string_view line, const operation::Settings& settings, OutputBuffer& out)
-{
-    char* const result = out.room(operation::kMaxResult + 1);
-    operation::Parsed parsed = operation::parse_line(line, settings);
-    char* end = operation::write_result(result, parsed.operation, settings);
-    if (!end) [[unlikely]] {
-        parsed.problem = result_problem(parsed.operation, line);
-        end = result;
+    void add(std::uint64_t line, const diagnostics::Problem& problem) override
+    {
+        if (watched_) out_.flush();
+        diagnostics::Message m;
+        m.at(name_, first + line) << problem;
+        m.send();
+        any = true;
     }
-    *end++ = '\n';
-    out.commit(end);
-    return parsed.problem;
+
+    std::uint64_t first = 0;  // the number of the line before the block
+    bool any = false;
+
+private:
+    const char* name_;
+    OutputBuffer& out_;
+    bool watched_;
+};
+
+int run_here(LineReader& lines, const char* name, const operation::Settings& settings, bool watched,
+             OutputBuffer& out)
+{
+    Chunk chunk(kBlock);
+    Reported problems(name, out, watched);
+    for (;;) {
+        const LineReader::Next got = lines.next(chunk);
+        if (got == LineReader::Next::end) break;
+        if (got == LineReader::Next::error) {
+            diagnostics::report_error(name, lines.error());
+            return diagnostics::kFailed;
+        }
+        problems.first += block_answers::answer(chunk.begin(), chunk.end(), settings, out, problems);
+        if (out.error()) break;
+    }
+    return problems.any ? diagnostics::kFailed : diagnostics::kDone;
 }
 
 }  // namespace
 
-MDATES_NOINLINE int run_file(const char* name, const operation::Settings& settings, OutputBuffer& out)
+int run_file(const char* name, const operation::Settings& settings, unsigned jobs, OutputBuffer& out)
 {
     const bool standard_input = std::strcmp(name, "-") == 0;
     const int fd = standard_input ? system_io::kStandardInput : system_io::open_for_reading(name);
@@ -63,34 +75,10 @@ MDATES_NOINLINE int run_file(const char* name, const operation::Settings& settin
     // blocks.
     const bool watched = system_io::is_terminal(system_io::kStandardOutput);
     LineReader lines(fd, watched ? &out : nullptr);
-    int status = diagnostics::kDone;
-    std::uint64_t number = 0;
-    std::string_view line;
-    for (LineReader::Next next; (next = lines.next(line)) != LineReader::Next::end;) {
-        ++number;
-        if (next == LineReader::Next::error) {
-            diagnostics::report_error(name, lines.error());
-            status = diagnostics::kFailed;
-            break;
-        }
-        Problem problem;
-        if (next == LineReader::Next::too_long) {
-            char* at = out.room(1);
-            *at = '\n';
-            out.commit(at + 1);
-            problem = {"line too long", {}, "more than 4096 bytes"};
-        } else {
-            problem = run_line(line, settings, out);
-        }
-        if (problem) {
-            if (watched) out.flush();  // results and messages in their order on the screen
-            diagnostics::Message m;
-            m.at(name, number) << problem;
-            m.send();
-            status = diagnostics::kFailed;
-        }
-        if (out.error()) break;
-    }
+    std::uint64_t size = 0;
+    const bool threads = jobs > 1 && !watched && system_io::regular_file_size(fd, size) && file_threads::worth_threads(size);
+    const int status = threads ? file_threads::run(lines, name, settings, jobs, out)
+                               : run_here(lines, name, settings, watched, out);
     if (!standard_input) system_io::close(fd);
     return status;
 }

@@ -1,22 +1,87 @@
 #include "line_reader.h"
 
+#include "common_lines.h"
+#include "streams.h"
 #include "system_io.h"
 
 #include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <new>
 
-// What is left of the block moves to its start, and the rest fills up.
-bool LineReader::fill() noexcept
+static_assert(LineReader::kMaxLine + 2 + common_lines::kFrontPadding <= 2 * 4096);
+
+void Chunk::Free::operator()(char* p) const noexcept { std::free(p); }
+
+// Only what is read past the lines needs a value of its own before the
+// first read: the room for a carried line, and the padding after the
+// block. What a read leaves unwritten after its bytes is cleared at each.
+Chunk::Chunk(std::size_t block_size) : block_size_(block_size)
 {
-    std::memmove(buf_, buf_ + begin_, end_ - begin_);
-    end_ -= begin_;
-    begin_ = 0;
-    if (before_wait_) before_wait_->flush();
-    const long n = system_io::read_some(fd_, buf_ + end_, kBlock - end_);
-    if (n < 0) {
-        error_ = errno;
-        return false;
+    const std::size_t size = kCarryRoom + block_size + common_lines::kBackPadding;
+    char* p = static_cast<char*>(std::aligned_alloc(kPage, (size + kPage - 1) / kPage * kPage));
+    if (!p) throw std::bad_alloc();
+    storage_.reset(p);
+    block_ = p + kCarryRoom;
+    std::memset(p, 0, kCarryRoom);
+    std::memset(block_ + block_size, 0, common_lines::kBackPadding);
+}
+
+void LineReader::keep(const char* from, std::size_t size) noexcept
+{
+    if (size > kMaxLine + 1) {  // too long already: the rest of it is dropped
+        size = kKept;
+        skipping_ = true;
     }
-    eof_ = n == 0;
-    end_ += static_cast<std::size_t>(n);
-    return true;
+    std::memmove(carry_, from, size);
+    carried_ = size;
+}
+
+LineReader::Next LineReader::next(Chunk& chunk) noexcept
+{
+    for (;;) {
+        if (eof_) {
+            if (carried_ == 0) return Next::end;
+            // The last line, with no line feed.
+            char* begin = chunk.block_ - carried_;
+            std::memcpy(begin, carry_, carried_);
+            chunk.begin_ = begin;
+            chunk.end_ = chunk.block_;
+            carried_ = 0;
+            skipping_ = false;
+            return Next::block;
+        }
+        if (before_wait_) before_wait_->flush();
+        const long n = system_io::read_some(fd_, chunk.block_, chunk.block_size_);
+        if (n < 0) {
+            error_ = errno;
+            return Next::error;
+        }
+        if (n == 0) {
+            eof_ = true;
+            continue;
+        }
+        const char* data = chunk.block_;
+        const char* const data_end = data + n;
+        std::memset(chunk.block_ + n, 0, common_lines::kBackPadding);
+        if (skipping_) {
+            // Up to the line feed of the line too long; its kept start goes
+            // just before it.
+            const auto* newline = static_cast<const char*>(std::memchr(data, '\n', static_cast<std::size_t>(n)));
+            if (!newline) continue;
+            skipping_ = false;
+            data = newline;
+        }
+        char* begin = const_cast<char*>(data) - carried_;
+        std::memmove(begin, carry_, carried_);
+        carried_ = 0;
+        // Whole lines up to the last line feed; the rest is carried.
+        const char* last = data_end;
+        while (last != begin && last[-1] != '\n') --last;
+        keep(last, static_cast<std::size_t>(data_end - last));
+        if (last == begin) continue;  // no line ends here yet
+        chunk.begin_ = begin;
+        chunk.end_ = last;
+        return Next::block;
+    }
 }

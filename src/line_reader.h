@@ -1,24 +1,56 @@
-// The lines of a descriptor, read in blocks into a buffer of fixed size:
-// any line length, any bytes. A line of more than kMaxLine bytes, not
-// counting its line end (LF, or CR LF), is reported as too long and
-// skipped to its end, wherever it lies in the blocks and however the
-// input arrives. Each line is padded text (date_text::kPadding): the
-// buffer has room past what is read into it.
+// The lines of a descriptor, read in large blocks: any line length, any
+// bytes. Each block handed out holds whole lines, each ending with a line
+// feed but for the last line of the input, which may have none. A line of
+// more than kMaxLine bytes, not counting its line end (LF, or CR LF), is
+// too long wherever it lies in the blocks and however the input arrives;
+// such a line is cut to kMaxLine + 2 bytes, which are too long still, and
+// the rest of it is never kept, so that memory stays bounded.
+//
+// A block lives in a Chunk, a buffer of its own, so that several can be
+// worked on at once while the next is read; each read goes to a
+// page-aligned place, where the system copies fastest, and the start of a
+// line cut by the block's end is moved before it. Around every line there
+// is padding, readable whatever it holds: common_lines::kFrontPadding
+// before and kBackPadding after.
 #pragma once
 
-#include "streams.h"
-
-#include <mdates/date_text.h>
-
 #include <cstddef>
-#include <cstring>
+#include <memory>
 #include <string_view>
+
+class OutputBuffer;
+
+class Chunk {
+public:
+    explicit Chunk(std::size_t block_size);
+
+    // The whole lines of the block.
+    const char* begin() const noexcept { return begin_; }
+    const char* end() const noexcept { return end_; }
+
+private:
+    friend class LineReader;
+
+    static constexpr std::size_t kPage = 4096;
+    // Room before the block for the start of a line cut by the last one.
+    static constexpr std::size_t kCarryRoom = 2 * kPage;
+
+    struct Free {
+        void operator()(char* p) const noexcept;
+    };
+
+    std::unique_ptr<char[], Free> storage_;
+    char* block_;  // page-aligned, block_size_ bytes, then padding
+    std::size_t block_size_;
+    const char* begin_ = nullptr;
+    const char* end_ = nullptr;
+};
 
 class LineReader {
 public:
     static constexpr std::size_t kMaxLine = 4096;
 
-    enum class Next { line, too_long, end, error };
+    enum class Next { block, end, error };
 
     // before_wait is flushed before each read that may wait for input, so
     // that a person watching sees the results of the lines so far.
@@ -26,55 +58,28 @@ public:
     LineReader(const LineReader&) = delete;
     LineReader& operator=(const LineReader&) = delete;
 
-    // The next line, without its LF (a CR before it is the caller's).
-    Next next(std::string_view& line) noexcept
-    {
-        for (;;) {
-            const auto* newline = static_cast<const char*>(std::memchr(buf_ + begin_, '\n', end_ - begin_));
-            if (skipping_) {
-                if (newline) {
-                    begin_ = static_cast<std::size_t>(newline - buf_) + 1;
-                    skipping_ = false;
-                    continue;
-                }
-                begin_ = end_;
-            } else if (newline) {
-                line = std::string_view(buf_ + begin_, static_cast<std::size_t>(newline - (buf_ + begin_)));
-                begin_ += line.size() + 1;
-                return too_long(line) ? Next::too_long : Next::line;
-            } else if (end_ - begin_ > kMaxLine + 1) {  // past the longest line and a CR
-                skipping_ = true;
-                begin_ = end_;
-                return Next::too_long;
-            } else if (eof_ && begin_ < end_) {
-                line = std::string_view(buf_ + begin_, end_ - begin_);  // the last line, with no newline
-                begin_ = end_;
-                return too_long(line) ? Next::too_long : Next::line;
-            }
-            if (eof_) return Next::end;
-            if (!fill()) return Next::error;
-        }
-    }
+    // The next block of lines, into chunk.
+    Next next(Chunk& chunk) noexcept;
 
     int error() const noexcept { return error_; }  // errno of the failed read
 
-private:
+    // Whether a line is too long, its LF taken off (a CR before it is not
+    // counted).
     static bool too_long(std::string_view line) noexcept
     {
         return line.size() > kMaxLine && (line.size() > kMaxLine + 1 || line.back() != '\r');
     }
 
-    bool fill() noexcept;
+private:
+    static constexpr std::size_t kKept = kMaxLine + 2;  // what is kept of a line too long
 
-    // Room for the longest line, its line end and more, wherever a block
-    // leaves it: what is left of a line moves to the start before a read.
-    static constexpr std::size_t kBlock = std::size_t{1} << 16;
-    static_assert(kBlock > 2 * (kMaxLine + 2));
+    void keep(const char* from, std::size_t size) noexcept;
 
     int fd_;
     OutputBuffer* before_wait_;
-    bool eof_ = false, skipping_ = false;
+    bool eof_ = false;
+    bool skipping_ = false;  // the rest of a line too long is still to come
     int error_ = 0;
-    std::size_t begin_ = 0, end_ = 0;
-    char buf_[kBlock + date_text::kPadding] = {};
+    char carry_[kKept];      // the start of a line that a block cut
+    std::size_t carried_ = 0;
 };

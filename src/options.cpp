@@ -4,7 +4,7 @@ namespace options {
 
 namespace {
 
-enum class Id { file, lenient, signed_interval, iso, dmy, help, version };
+enum class Id { file, jobs, lenient, signed_interval, iso, dmy, help, version };
 
 struct Option {
     char short_name;        // 0: none
@@ -15,6 +15,7 @@ struct Option {
 
 constexpr Option kOptions[] = {
     {'f', "file", "FILE", Id::file},
+    {'j', "jobs", "N", Id::jobs},
     {'l', "lenient", nullptr, Id::lenient},
     {'s', "signed", nullptr, Id::signed_interval},
     {'I', "iso", nullptr, Id::iso},
@@ -116,18 +117,32 @@ private:
         }
     }
 
+    // A number of threads: 1 to kMaxJobs.
+    void read_jobs(const char* value)
+    {
+        static constexpr unsigned kMaxJobs = 1024;
+        unsigned n = 0;
+        const char* p = value;
+        for (; *p >= '0' && *p <= '9' && n <= kMaxJobs; ++p) n = n * 10 + static_cast<unsigned>(*p - '0');
+        if (*p != '\0' || p == value || n == 0 || n > kMaxJobs)
+            call_.problem = {"not a number of threads from 1 to 1024", value, nullptr};
+        else
+            call_.jobs = n;
+    }
+
     // An option found, with its value when it was joined to it.
     void take(const Option& option, const char* value, std::string_view arg)
     {
         if (option.value && !value) {
             if (i_ + 1 == argc_) {
-                call_.problem = {option.id == Id::file ? "option needs a FILE" : "option needs a value", arg, nullptr};
+                call_.problem = {option.id == Id::file ? "option needs a FILE" : "option needs a number", arg, nullptr};
                 return;
             }
             value = argv_[++i_];
         }
         switch (option.id) {
         case Id::file: call_.files.push_back(value); break;
+        case Id::jobs: read_jobs(value); break;
         case Id::lenient: call_.lenient = true; break;
         case Id::signed_interval: call_.signed_interval = true; break;
         case Id::iso: call_.notation = Notation::iso; break;
@@ -164,6 +179,8 @@ std::string_view usage()
            "\n"
            "  -f, --file=FILE  read the operations from FILE ('-': standard input);\n"
            "                   may be given more than once\n"
+           "  -j, --jobs=N     answer a large FILE on N threads (default: the processors,\n"
+           "                   at most 8)\n"
            "  -s, --signed     the days from DATE1 to DATE2: negative if DATE2 is earlier\n"
            "  -I, --iso        write every date as YYYY-MM-DD\n"
            "      --dmy        write every date as D.M.Y\n"

@@ -18,6 +18,7 @@ struct Call {
     bool lenient = false;  // -l: every date, as the dialogue takes them
     bool signed_interval = false;             // -s
     Notation notation = Notation::as_given;   // -I or --dmy, the last one given
+    unsigned jobs = 0;                        // -j N; 0: as many as pay
     std::vector<const char*> files;           // each -f FILE, in order
     std::vector<std::string_view> operands;   // the rest, in order
     diagnostics::Problem problem;             // wrong use, when set

@@ -9,6 +9,11 @@ OutputBuffer::OutputBuffer(int fd) noexcept : fd_(fd) { setp(block_, block_ + kC
 
 void OutputBuffer::write(std::string_view text) noexcept
 {
+    if (text.size() >= kCapacity) {  // large: straight out, not through the block
+        flush();
+        if (error_ == 0 && !system_io::write_all(fd_, text.data(), text.size())) error_ = errno ? errno : EIO;
+        return;
+    }
     while (!text.empty()) {
         const std::size_t n = text.size() < kCapacity ? text.size() : kCapacity;
         char* at = room(n);

@@ -7,11 +7,16 @@
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
+#include <sys/stat.h>
 #else
 #include <fcntl.h>
 #include <poll.h>
+#include <sched.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
+
+#include <thread>
 
 namespace system_io {
 
@@ -42,6 +47,20 @@ bool write_all(int fd, const char* data, std::size_t size) noexcept
 int open_for_reading(const char* path) noexcept { return _open(path, _O_RDONLY | _O_BINARY); }
 void close(int fd) noexcept { _close(fd); }
 bool is_terminal(int fd) noexcept { return _isatty(fd) != 0; }
+
+bool regular_file_size(int fd, std::uint64_t& size) noexcept
+{
+    struct _stat64 st;
+    if (_fstat64(fd, &st) != 0 || (st.st_mode & _S_IFMT) != _S_IFREG) return false;
+    size = static_cast<std::uint64_t>(st.st_size);
+    return true;
+}
+
+unsigned processors() noexcept
+{
+    const unsigned n = std::thread::hardware_concurrency();
+    return n > 0 ? n : 1;
+}
 
 #else
 
@@ -96,6 +115,24 @@ int open_for_reading(const char* path) noexcept
 
 void close(int fd) noexcept { ::close(fd); }
 bool is_terminal(int fd) noexcept { return isatty(fd) != 0; }
+
+bool regular_file_size(int fd, std::uint64_t& size) noexcept
+{
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    size = static_cast<std::uint64_t>(st.st_size);
+    return true;
+}
+
+unsigned processors() noexcept
+{
+#ifdef __linux__
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0) return static_cast<unsigned>(CPU_COUNT(&set));
+#endif
+    const unsigned n = std::thread::hardware_concurrency();
+    return n > 0 ? n : 1;
+}
 
 #endif
 

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 namespace system_io {
 
@@ -26,6 +27,12 @@ int open_for_reading(const char* path) noexcept;
 void close(int fd) noexcept;
 
 bool is_terminal(int fd) noexcept;
+
+// Whether fd is a regular file, and its size then.
+bool regular_file_size(int fd, std::uint64_t& size) noexcept;
+
+// The processors this process may run on.
+unsigned processors() noexcept;
 
 // The system's reason for an errno value, as a message can show it.
 const char* reason(int error) noexcept;

@@ -1,0 +1,173 @@
+#include "block_answers.h"
+
+#include "common_lines.h"
+#include "line_masks.h"
+#include "line_reader.h"
+#include "result_text.h"
+#include "streams.h"
+
+#include <mdates/compiler.h>
+
+#include <cstring>
+#include <utility>
+#include <string_view>
+
+namespace block_answers {
+
+namespace {
+
+using diagnostics::Problem;
+
+// The two fields of a line of an operation, for a message about its
+// result.
+MDATES_COLD Problem result_problem(const operation::Operation& op, std::string_view line)
+{
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    std::string_view fields[2];
+    for (auto& field : fields) {
+        line.remove_prefix(line.find_first_not_of(" \t"));
+        field = line.substr(0, line.find_first_of(" \t"));
+        line.remove_prefix(field.size());
+    }
+    return operation::result_problem(op, fields[0], fields[1]);
+}
+
+// A line of no common shape: its result, or an empty line and the problem.
+template <class Out>
+MDATES_COLD Problem general_line(std::string_view line, const operation::Settings& settings, Out& out)
+{
+    char* const result = out.room(operation::kMaxResult + 1);
+    if (LineReader::too_long(line)) {
+        *result = '\n';
+        out.commit(result + 1);
+        return {"line too long", {}, "more than 4096 bytes"};
+    }
+    operation::Parsed parsed = operation::parse_line(line, settings);
+    char* end = operation::write_result(result, parsed.operation, settings);
+    if (!end) {
+        parsed.problem = result_problem(parsed.operation, line);
+        end = result;
+    }
+    *end++ = '\n';
+    out.commit(end);
+    return parsed.problem;
+}
+
+// Problems kept with held answers.
+class HeldProblems final : public Problems {
+public:
+    explicit HeldProblems(Held& held) : held_(held) {}
+    void add(std::uint64_t line, const Problem& problem) override
+    {
+        held_.problems.push_back({line, diagnostics::describe(problem)});
+    }
+
+private:
+    Held& held_;
+};
+
+template <class Vector, class Out>
+MDATES_ALWAYS_INLINE std::uint64_t answer_lines(const char* p, const char* end, const operation::Settings& settings,
+                                                Out& out, Problems& problems)
+{
+    std::uint64_t number = 0;
+    while (p != end) {
+        ++number;
+        char* at = out.room(operation::kMaxResult + 1);
+        if (const char* next = common_lines::answer<Vector>(p, end, at, settings)) [[likely]] {
+            out.commit(at);
+            p = next;
+            continue;
+        }
+        const auto* newline = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+        const char* const line_end = newline ? newline : end;
+        const Problem problem = general_line(std::string_view(p, static_cast<std::size_t>(line_end - p)), settings, out);
+        if (problem) problems.add(number, problem);
+        p = newline ? newline + 1 : end;
+    }
+    return number;
+}
+
+// One function for each vector code, each compiled for its own: the
+// whole loop, so that the code of a line is inlined into it.
+#define MDATES_ANSWERS_FOR(Vector, name, target)                                                                 \
+    template <class Out>                                                                                          \
+    target std::uint64_t name(const char* p, const char* end, const operation::Settings& settings, Out& out,      \
+                              Problems& problems)                                                                 \
+    {                                                                                                             \
+        return answer_lines<Vector>(p, end, settings, out, problems);                                             \
+    }
+
+MDATES_ANSWERS_FOR(line_masks::Portable, answer_portable, )
+#ifdef MDATES_SSE2
+MDATES_ANSWERS_FOR(line_masks::Sse2, answer_sse2, )
+#endif
+#ifdef MDATES_AVX2
+MDATES_ANSWERS_FOR(line_masks::Avx2, answer_avx2, MDATES_TARGET_AVX2)
+#endif
+
+enum class Code { portable, sse2, avx2 };
+
+Code chosen_code() noexcept
+{
+#ifdef MDATES_AVX2
+    if (line_masks::has_avx2()) return Code::avx2;
+#endif
+#ifdef MDATES_SSE2
+    return Code::sse2;
+#else
+    return Code::portable;
+#endif
+}
+
+const Code kCode = chosen_code();
+
+template <class Out>
+std::uint64_t answer_with(const char* begin, const char* end, const operation::Settings& settings, Out& out,
+                          Problems& problems)
+{
+    switch (kCode) {
+#ifdef MDATES_AVX2
+    case Code::avx2: return answer_avx2(begin, end, settings, out, problems);
+#endif
+#ifdef MDATES_SSE2
+    case Code::sse2: return answer_sse2(begin, end, settings, out, problems);
+#endif
+    default: return answer_portable(begin, end, settings, out, problems);
+    }
+}
+
+}  // namespace
+
+void Held::grow(std::size_t n)
+{
+    const std::size_t capacity = 2 * capacity_ > size_ + n ? 2 * capacity_ : 2 * (size_ + n) + (std::size_t{1} << 16);
+    std::unique_ptr<char[]> bytes(new char[capacity]);
+    if (size_ > 0) std::memcpy(bytes.get(), bytes_.get(), size_);
+    bytes_ = std::move(bytes);
+    capacity_ = capacity;
+}
+
+std::uint64_t answer(const char* begin, const char* end, const operation::Settings& settings, OutputBuffer& out,
+                     Problems& problems)
+{
+    return answer_with(begin, end, settings, out, problems);
+}
+
+std::uint64_t answer(const char* begin, const char* end, const operation::Settings& settings, Held& out)
+{
+    HeldProblems problems(out);
+    return answer_with(begin, end, settings, out, problems);
+}
+
+const char* vector_code() noexcept
+{
+    switch (kCode) {
+    case Code::avx2: return "avx2";
+    case Code::sse2: return "sse2";
+    case Code::portable: break;
+    }
+    return "portable";
+}
+
+}  // namespace block_answers

@@ -1,0 +1,77 @@
+// The answers of a block of lines: for each line its result and line feed,
+// or an empty line and a problem, in order. Common lines are answered by
+// common_lines.h, the rest by the general path; the vector code for the
+// common ones is chosen once, for the processor it runs on.
+#pragma once
+
+#include "diagnostics.h"
+#include "operation.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class OutputBuffer;
+
+namespace block_answers {
+
+// Where the problems of a block's lines go, numbered from 1 in the block.
+class Problems {
+public:
+    virtual void add(std::uint64_t line, const diagnostics::Problem& problem) = 0;
+
+protected:
+    ~Problems() = default;
+};
+
+// Answers held for a while in memory, as a thread makes them, with the
+// problems described.
+class Held {
+public:
+    struct Problem {
+        std::uint64_t line;
+        std::string text;  // as diagnostics::describe gives it
+    };
+
+    void clear() noexcept
+    {
+        size_ = 0;
+        problems.clear();
+    }
+
+    char* room(std::size_t n)
+    {
+        if (capacity_ - size_ < n) grow(n);
+        return bytes_.get() + size_;
+    }
+    void commit(char* end) noexcept { size_ = static_cast<std::size_t>(end - bytes_.get()); }
+
+    const char* data() const noexcept { return bytes_.get(); }
+    std::size_t size() const noexcept { return size_; }
+
+    std::vector<Problem> problems;
+
+private:
+    // Twice as large, or larger, keeping what is there; never cleared, as
+    // every byte handed out is written before it is read.
+    void grow(std::size_t n);
+
+    std::unique_ptr<char[]> bytes_;
+    std::size_t capacity_ = 0;
+    std::size_t size_ = 0;
+};
+
+// The lines from begin to end, each ending with a line feed but the last,
+// in padded text (line_reader.h); returns their number. Into an
+// OutputBuffer, problems go to `problems` as they come; into Held, they
+// are kept with it.
+std::uint64_t answer(const char* begin, const char* end, const operation::Settings& settings, OutputBuffer& out,
+                     Problems& problems);
+std::uint64_t answer(const char* begin, const char* end, const operation::Settings& settings, Held& out);
+
+// The vector code in use: "avx2", "sse2" or "portable".
+const char* vector_code() noexcept;
+
+}  // namespace block_answers

@@ -1,0 +1,158 @@
+#include "file_threads.h"
+
+#include "block_answers.h"
+#include "diagnostics.h"
+#include "line_reader.h"
+#include "operation.h"
+#include "streams.h"
+
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+namespace file_threads {
+
+namespace {
+
+// Below this, threads gain nothing: a file of a megabyte takes as long on
+// one thread as on several, one of two megabytes a tenth less on two
+// (measured here: bench/README.md).
+constexpr std::uint64_t kWorthFrom = std::uint64_t{2} << 20;
+
+// A block of lines for a thread: small enough that a file of a few
+// megabytes is shared among them, large enough that handing one over
+// costs nothing next to its lines (a megabyte was no faster on large
+// files, and slower on those of a few).
+constexpr std::size_t kBlock = std::size_t{1} << 18;
+
+struct Work {
+    Work() : chunk(kBlock) {}
+    Chunk chunk;  // made when first needed: a small file needs few
+    block_answers::Held answers;
+    std::uint64_t lines = 0;
+    bool done = false;
+};
+
+class Pipeline {
+public:
+    Pipeline(const operation::Settings& settings, unsigned jobs) : settings_(settings), works_(2 * jobs)
+    {
+        for (unsigned i = 0; i < jobs; ++i) threads_.emplace_back([this] { serve(); });
+    }
+    ~Pipeline()
+    {
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            stopping_ = true;
+        }
+        ready_.notify_all();
+        for (auto& t : threads_) t.join();
+    }
+    Pipeline(const Pipeline&) = delete;
+    Pipeline& operator=(const Pipeline&) = delete;
+
+    std::size_t size() const noexcept { return works_.size(); }
+    Work& work(std::size_t i)
+    {
+        if (!works_[i]) works_[i] = std::make_unique<Work>();
+        return *works_[i];
+    }
+
+    void hand_over(Work& work)
+    {
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            work.done = false;
+            queue_.push_back(&work);
+        }
+        ready_.notify_one();
+    }
+
+    void wait_for(Work& work)
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        done_.wait(lock, [&] { return work.done; });
+    }
+
+private:
+    void serve()
+    {
+        for (;;) {
+            Work* work;
+            {
+                std::unique_lock<std::mutex> lock(mutex_);
+                ready_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+                if (queue_.empty()) return;
+                work = queue_.front();
+                queue_.pop_front();
+            }
+            work->answers.clear();
+            work->lines = block_answers::answer(work->chunk.begin(), work->chunk.end(), settings_, work->answers);
+            {
+                const std::lock_guard<std::mutex> lock(mutex_);
+                work->done = true;
+            }
+            done_.notify_all();
+        }
+    }
+
+    const operation::Settings& settings_;
+    std::vector<std::unique_ptr<Work>> works_;
+    std::mutex mutex_;
+    std::condition_variable ready_, done_;
+    std::deque<Work*> queue_;
+    bool stopping_ = false;
+    std::vector<std::thread> threads_;
+};
+
+}  // namespace
+
+bool worth_threads(std::uint64_t file_size) noexcept { return file_size >= kWorthFrom; }
+
+int run(LineReader& lines, const char* name, const operation::Settings& settings, unsigned jobs, OutputBuffer& out)
+{
+    settings.today.date();  // read once, before the threads share it
+    Pipeline pipeline(settings, jobs);
+    int status = diagnostics::kDone;
+    std::uint64_t number = 0;
+    std::size_t in_flight = 0, oldest = 0;
+
+    // The oldest block's answers and messages, in order.
+    auto write_oldest = [&] {
+        Work& work = pipeline.work(oldest);
+        pipeline.wait_for(work);
+        out.write(std::string_view(work.answers.data(), work.answers.size()));
+        for (const auto& problem : work.answers.problems) {
+            diagnostics::Message m;
+            m.at(name, number + problem.line) << problem.text;
+            m.send();
+            status = diagnostics::kFailed;
+        }
+        number += work.lines;
+        oldest = (oldest + 1) % pipeline.size();
+        --in_flight;
+    };
+
+    for (std::size_t next = 0;; next = (next + 1) % pipeline.size()) {
+        if (in_flight == pipeline.size()) write_oldest();
+        if (out.error()) break;
+        Work& work = pipeline.work(next);
+        const LineReader::Next got = lines.next(work.chunk);
+        if (got == LineReader::Next::end) break;
+        if (got == LineReader::Next::error) {
+            while (in_flight > 0) write_oldest();
+            diagnostics::report_error(name, lines.error());
+            return diagnostics::kFailed;
+        }
+        pipeline.hand_over(work);
+        ++in_flight;
+    }
+    while (in_flight > 0) write_oldest();
+    return status;
+}
+
+}  // namespace file_threads
