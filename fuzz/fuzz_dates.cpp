@@ -1,8 +1,13 @@
 // Arbitrary fields and counts into the date arithmetic, and arbitrary text
-// into the date reader. Under the sanitizers any undefined behaviour stops
-// the run; where one-day stepping stays short, the results must equal it;
-// and whatever the reader takes writes back to text that reads as the same
-// date.
+// into the date reader and as a line of a file. Under the sanitizers any
+// undefined behaviour stops the run; where one-day stepping stays short,
+// the results must equal it; whatever the reader takes writes back to text
+// that reads as the same date; and a line that the fast path answers gets
+// the general path's answer, for each vector code.
+#include "common_lines.h"
+#include "line_masks.h"
+#include "operation.h"
+#include "result_text.h"
 #include "stepping.h"
 
 #include <mdates/date_text.h>
@@ -64,6 +69,48 @@ void check_text(const std::string& text)
     check(n.error != nullptr);  // a date is never a number
 }
 
+Tdmy fixed_today() { return Tdmy{24, 12, 2026}; }
+
+template <class Vector>
+void check_line_code(const std::string& block, std::size_t length, const operation::Settings& settings,
+                     const operation::Parsed& parsed, const char* general, const char* general_end)
+{
+    char out[operation::kMaxResult + 1];
+    char* at = out;
+    const char* p = block.data() + common_lines::kFrontPadding;
+    const char* next = common_lines::answer<Vector>(p, p + length, at, settings);
+    if (!next) {
+        check(at == out);
+        return;
+    }
+    check(!parsed.problem && general_end != nullptr && next <= p + length && next[-1] == '\n');
+    check(std::string_view(out, static_cast<std::size_t>(at - out)) ==
+          std::string_view(general, static_cast<std::size_t>(general_end - general)));
+}
+
+// The text as lines of a block, the first one answered both ways.
+void check_line(const std::string& text, bool lenient)
+{
+    const operation::Settings settings{lenient, false, operation::Output::as_given, operation::Today(fixed_today)};
+    const std::size_t newline = text.find('\n');
+    const std::size_t length = newline == std::string::npos ? text.size() : newline + 1;  // up to its line feed
+    std::string block(common_lines::kFrontPadding, '7');
+    block += text.substr(0, length);
+    block += std::string(common_lines::kBackPadding + date_text::kPadding, '\n');
+    const std::string_view line(block.data() + common_lines::kFrontPadding, newline == std::string::npos ? length : newline);
+    const operation::Parsed parsed = operation::parse_line(line, settings);
+    char general[operation::kMaxResult + 1];
+    char* general_end = parsed.problem ? nullptr : operation::write_result(general, parsed.operation, settings);
+    if (general_end) *general_end++ = '\n';
+    check_line_code<line_masks::Portable>(block, length, settings, parsed, general, general_end);
+#ifdef MDATES_SSE2
+    check_line_code<line_masks::Sse2>(block, length, settings, parsed, general, general_end);
+#endif
+#ifdef MDATES_AVX2
+    if (line_masks::has_avx2()) check_line_code<line_masks::Avx2>(block, length, settings, parsed, general, general_end);
+#endif
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -86,6 +133,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (const auto steps = stepping::interval(a, b, kShortRun)) check(days == *steps);
     else check(days > kShortRun);
 
-    check_text(in.ConsumeRemainingBytesAsString());
+    const bool lenient = in.ConsumeBool();
+    const std::string text = in.ConsumeRemainingBytesAsString();
+    check_text(text);
+    check_line(text, lenient);
     return 0;
 }

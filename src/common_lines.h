@@ -48,8 +48,9 @@ MDATES_ALWAYS_INLINE std::uint32_t digits_ending_at(const char* p, std::size_t e
 // tenfold only when there are two.
 MDATES_ALWAYS_INLINE std::uint32_t one_or_two_ending_at(const char* p, std::size_t e, std::size_t length) noexcept
 {
-    const auto digit = [p](std::size_t i) { return static_cast<std::uint32_t>(static_cast<unsigned char>(p[i]) - '0'); };
-    return digit(e - 1) + digit(e - 2) * 10 * static_cast<std::uint32_t>(length - 1);
+    const char* const end = p + e;  // the digit before a one-digit field is in the padding
+    const auto digit = [end](std::ptrdiff_t i) { return static_cast<std::uint32_t>(static_cast<unsigned char>(end[i]) - '0'); };
+    return digit(-1) + digit(-2) * 10 * static_cast<std::uint32_t>(length - 1);
 }
 
 constexpr bool is_blank(char c) noexcept { return c == ' ' || c == '\t'; }

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <random>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -290,6 +291,36 @@ TEST(Files, AFileNameIsShownWholeAndEscaped)
     const Ran long_one = run_program({"-f", long_name, "-f", long_name});
     EXPECT_EQ(long_one.err, "mdates: " + long_name + ": No such file or directory\nmdates: " + long_name +
                                 ": No such file or directory\n");
+}
+
+// A file large enough for threads gives, on any number of them, what one
+// thread gives: the same results in the same order, the same messages
+// with the same line numbers, the same status; bad lines, lines too long
+// and lines across the blocks of the threads included.
+TEST(Files, ThreadsGiveWhatOneThreadGives)
+{
+    std::mt19937 rng(17);
+    const std::string shapes[] = {"1.2.2011 5.3.2011", "2011-02-01 2011-03-05", "01.02.2011 -5", "2011-03-05 40",
+                                  "30.2.2011 1", "1.2.2011 x", "", "  1.2.2011\t5  ", "1.2.2011 5\r",
+                                  "31.12.2147483647 1", "1.1.1 1.1.9999", "today 0"};
+    std::string input;
+    while (input.size() < (std::size_t{5} << 20)) {
+        const unsigned pick = rng() % 1000;
+        if (pick == 0) input += std::string(5000 + rng() % 300000, '7');  // too long
+        else input += shapes[pick % std::size(shapes)];
+        input += "\n";
+    }
+    input += "1.2.2011 5";  // the last line, with no line feed
+    const TempFile file(input);
+    const Ran one = run_program({"-j", "1", "-f", file.path()});
+    EXPECT_TRUE(one.exited(1));
+    EXPECT_GT(one.err.size(), 1000u);
+    for (const std::string jobs : {"2", "4", "7"}) {
+        const Ran many = run_program({"--jobs=" + jobs, "-f", file.path()});
+        EXPECT_EQ(many.status, one.status) << jobs;
+        EXPECT_TRUE(many.out == one.out) << jobs << " threads: the results differ";
+        EXPECT_TRUE(many.err == one.err) << jobs << " threads: the messages differ";
+    }
 }
 
 TEST(Files, AFileThatCannotBeReadIsNamed)

@@ -64,6 +64,10 @@ TEST(Options, TheTableReadsEachSpelling)
         {{"--file"}, false, false, {}, {}, "option needs a FILE: --file"},
         {{"--help=x"}, false, false, {}, {}, "option takes no value: --help=x"},
         {{"--bogus", "--help"}, false, false, {}, {}, "unknown option: --bogus"},
+        {{"-j", "0"}, false, false, {}, {}, "not a number of threads from 1 to 1024: 0"},
+        {{"--jobs=x"}, false, false, {}, {}, "not a number of threads from 1 to 1024: x"},
+        {{"-j2000"}, false, false, {}, {}, "not a number of threads from 1 to 1024: 2000"},
+        {{"-j"}, false, false, {}, {}, "option needs a number: -j"},
     };
     for (const auto& c : cases) {
         std::string line;
@@ -83,7 +87,8 @@ TEST(Options, HelpFitsEightyColumnsAndNamesEveryOption)
     std::size_t start = 0;
     for (std::size_t nl; (nl = usage.find('\n', start)) != std::string::npos; start = nl + 1)
         EXPECT_LE(nl - start, 80u) << usage.substr(start, nl - start);
-    for (const char* option : {"-f, --file=FILE", "-h, --help", "-V, --version", "--"})
+    for (const char* option : {"-f, --file=FILE", "-j, --jobs=N", "-s, --signed", "-I, --iso", "--dmy", "-l, --lenient",
+                               "-h, --help", "-V, --version", "--"})
         EXPECT_NE(usage.find(option), std::string::npos) << option;
 }
 
