@@ -44,6 +44,16 @@ MDATES_ALWAYS_INLINE std::uint32_t digits_ending_at(const char* p, std::size_t e
     return static_cast<std::uint32_t>((x * 10000 + (x >> 32)) & 0xffffffff);
 }
 
+// The number of one to four digits ending at p + e, in 32 bits.
+MDATES_ALWAYS_INLINE std::uint32_t year_ending_at(const char* p, std::size_t e, std::size_t length) noexcept
+{
+    std::uint32_t x;
+    std::memcpy(&x, p + e - 4, 4);
+    x = (x ^ 0x30303030) & ~std::uint32_t{0} << (8 * (4 - length));
+    x = (x * 10 + (x >> 8)) & 0x00ff00ff;  // the pairs: no byte passes 99
+    return (x & 0xff) * 100 + (x >> 16);
+}
+
 // One digit or two ending at p + e, with no branch: the first counts
 // tenfold only when there are two.
 MDATES_ALWAYS_INLINE std::uint32_t one_or_two_ending_at(const char* p, std::size_t e, std::size_t length) noexcept
@@ -79,14 +89,14 @@ MDATES_ALWAYS_INLINE bool read_date(const char* p, std::size_t from, Stops& stop
         if (l1 != 4 || l2 != 2 || l3 != 2 || p[e2] != '-') return false;
         date = Tdmy{static_cast<std::int32_t>(one_or_two_ending_at(p, e3, 2)),
                     static_cast<std::int32_t>(one_or_two_ending_at(p, e2, 2)),
-                    static_cast<std::int32_t>(digits_ending_at(p, e1, 4))};
+                    static_cast<std::int32_t>(year_ending_at(p, e1, 4))};
         format = date_text::Notation::iso;
         return true;
     }
     if (p[e1] != '.' || p[e2] != '.' || l1 - 1 >= 2 || l2 - 1 >= 2 || l3 - 1 >= 4) return false;
     date = Tdmy{static_cast<std::int32_t>(one_or_two_ending_at(p, e1, l1)),
                 static_cast<std::int32_t>(one_or_two_ending_at(p, e2, l2)),
-                static_cast<std::int32_t>(digits_ending_at(p, e3, l3))};
+                static_cast<std::int32_t>(year_ending_at(p, e3, l3))};
     // A leading zero is a first digit '0' of a field of two or more.
     const bool two = (l1 == 2 && p[from] == '0') || (l2 == 2 && p[e1 + 1] == '0');
     const auto year_digits = static_cast<std::uint8_t>(l3 > 1 && p[e2 + 1] == '0' ? l3 : 0);
@@ -140,7 +150,7 @@ MDATES_ALWAYS_INLINE const char* answer(const char* p, const char* limit, char*&
     }
     if (!mdates::is_valid(op.date) || (op.kind == operation::Operation::Kind::interval && !mdates::is_valid(op.other)))
         return nullptr;
-    char* const end = operation::write_result(out, op, settings);
+    char* const end = operation::write_valid_result(out, op, settings);
     if (!end) return nullptr;
     *end = '\n';
     out = end + 1;

@@ -35,6 +35,20 @@ constexpr date_text::Format output_format(date_text::Format given, Output output
 
 }  // namespace detail
 
+// The result of an operation whose dates are of the calendar; returns the
+// end, or null when a shift leaves the 32-bit years.
+MDATES_ALWAYS_INLINE char* write_valid_result(char* out, const Operation& op, const Settings& settings)
+{
+    if (op.kind == Operation::Kind::interval) {
+        const std::int64_t n = mdates::days_between(op.date, op.other);
+        return date_text::write_number(out, settings.signed_interval || n >= 0 ? n : -n);
+    }
+    Tdmy moved;
+    if (settings.lenient) moved = op.date + static_cast<std::int32_t>(op.count);
+    else if (!mdates::add_days(op.date, op.count, moved)) [[unlikely]] return nullptr;
+    return date_text::write_date(out, moved, detail::output_format(op.format, settings.output));
+}
+
 // The result, at most kMaxResult characters; returns the end. Null when
 // there is none, unless lenient: a date is not one of the calendar, or a
 // shift leaves the 32-bit years; result_problem says which. Nothing for

@@ -407,18 +407,56 @@ constexpr char* write_number(char* out, std::int32_t v) noexcept
     return detail::write_unsigned(out, detail::magnitude(v));
 }
 
-// The same for any 64-bit integer, such as the days between two dates far
-// apart; at most 20 characters.
-constexpr char* write_number(char* out, std::int64_t v) noexcept
+namespace detail {
+
+// The digits of v < 10^8, eight of them with leading zeros, as ASCII in a
+// 64-bit word whose lowest byte is the first: two halves of four, each
+// into two pairs, each into two digits, by multiplications that divide.
+constexpr std::uint64_t eight_digits(std::uint32_t v) noexcept
 {
-    if (v >= INT32_MIN && v <= INT32_MAX) return write_number(out, static_cast<std::int32_t>(v));
+    std::uint64_t x = v / 10000 | std::uint64_t{v % 10000} << 32;               // abcd, efgh
+    const std::uint64_t hundreds = (x * 10486) >> 20 & 0x0000007f0000007f;     // ab, ef
+    x = hundreds | (x - hundreds * 100) << 16;                                  // ab cd, ef gh
+    const std::uint64_t tens = (x * 103) >> 10 & 0x000f000f000f000f;           // a c e g
+    x = tens | (x - tens * 10) << 8;                                            // a b c d e f g h
+    return x + 0x3030303030303030;
+}
+
+// A number below 10^8 at its natural width, written as eight bytes at once;
+// up to 8 bytes from out may be written.
+inline char* write_below_10_8(char* out, std::uint32_t v) noexcept
+{
+    const std::size_t length = decimal_length(v);
+    const std::uint64_t digits = eight_digits(v) >> (8 * (8 - length));
+    std::memcpy(out, &digits, 8);
+    return out + length;
+}
+
+// Any 64-bit integer, a digit at a time.
+constexpr char* write_long(char* out, std::int64_t v) noexcept
+{
     if (v < 0) *out++ = '-';
     std::uint64_t u = v < 0 ? 0u - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
     char digits[20];
     std::size_t n = 0;
-    for (; u != 0; u /= 10) digits[n++] = static_cast<char>('0' + u % 10);
+    do digits[n++] = static_cast<char>('0' + u % 10);
+    while ((u /= 10) != 0);
     while (n > 0) *out++ = digits[--n];
     return out;
+}
+
+}  // namespace detail
+
+// The same for any 64-bit integer, such as the days between two dates far
+// apart; at most 20 characters, and up to 8 bytes past them may be written.
+inline char* write_number(char* out, std::int64_t v) noexcept
+{
+    if (static_cast<std::uint64_t>(v + 99999999) <= 2 * 99999999) [[likely]] {  // |v| < 10^8
+        *out = '-';
+        out += v < 0;
+        return detail::write_below_10_8(out, static_cast<std::uint32_t>(v < 0 ? -v : v));
+    }
+    return detail::write_long(out, v);
 }
 
 namespace detail {
@@ -432,16 +470,9 @@ constexpr char* write_year(char* out, std::int32_t y, std::size_t digits) noexce
     return write_unsigned(out, year);
 }
 
-}  // namespace detail
-
-// The date in the format asked for, at most kMaxDateText characters;
-// returns the end. ISO has no room for a negative month or day, nor for one
-// of three digits or more, which only out-of-range input gives: such a date
-// is written as d.m.y, which reads back as the same date. Two-digit days
-// and months are written so only from 0 to 99.
-constexpr char* write_date(char* out, Tdmy t, Format format) noexcept
+// Any date in any format.
+MDATES_COLD constexpr char* write_any_date(char* out, Tdmy t, Format format) noexcept
 {
-    using namespace detail;
     const bool small_fields = static_cast<std::uint32_t>(t.m) < 100 && static_cast<std::uint32_t>(t.d) < 100;
     if (format.notation == Notation::iso && small_fields) {
         out = write_year(out, t.y, format.year_digits > 4 ? format.year_digits : 4);
@@ -469,6 +500,43 @@ constexpr char* write_date(char* out, Tdmy t, Format format) noexcept
         return write_two_digits(write_two_digits(out, y / 100), y % 100);
     }
     return write_year(out, t.y, format.year_digits);
+}
+
+}  // namespace detail
+
+// The date in the format asked for, at most kMaxDateText characters;
+// returns the end. ISO has no room for a negative month or day, nor for one
+// of three digits or more, which only out-of-range input gives: such a date
+// is written as d.m.y, which reads back as the same date. Two-digit days
+// and months are written so only from 0 to 99. A date of the calendar
+// with a year of four digits, as nearly every date is, is written inline.
+constexpr char* write_date(char* out, Tdmy t, Format format) noexcept
+{
+    using namespace detail;
+    const bool common = static_cast<std::uint32_t>(t.m) < 100 && static_cast<std::uint32_t>(t.d) < 100 &&
+                        static_cast<std::uint32_t>(t.y) - 1000 < 9000 && format.year_digits <= 4;
+    if (!common) [[unlikely]]
+        return write_any_date(out, t, format);
+    const auto y = static_cast<std::uint32_t>(t.y);
+    const auto d = static_cast<std::uint32_t>(t.d), m = static_cast<std::uint32_t>(t.m);
+    if (format.notation == Notation::iso) {
+        out = write_two_digits(write_two_digits(out, y / 100), y % 100);
+        *out++ = '-';
+        out = write_two_digits(out, m);
+        *out++ = '-';
+        return write_two_digits(out, d);
+    }
+    if (format.two_digits) {
+        out = write_two_digits(out, d);
+        *out++ = '.';
+        out = write_two_digits(out, m);
+    } else {
+        out = write_one_or_two_digits(out, d);
+        *out++ = '.';
+        out = write_one_or_two_digits(out, m);
+    }
+    *out++ = '.';
+    return write_two_digits(write_two_digits(out, y / 100), y % 100);
 }
 
 }  // namespace date_text
