@@ -6,6 +6,7 @@
 // the general path's answer, for each vector code.
 #include "common_lines.h"
 #include "line_masks.h"
+#include "line_shapes.h"
 #include "operation.h"
 #include "result_text.h"
 #include "stepping.h"
@@ -19,6 +20,7 @@
 #include <cstdlib>
 #include <limits>
 #include <string>
+#include <type_traits>
 
 namespace {
 
@@ -71,6 +73,27 @@ void check_text(const std::string& text)
 
 Tdmy fixed_today() { return Tdmy{24, 12, 2026}; }
 
+#ifdef MDATES_AVX2
+// The table of shapes, as a vector code of its own.
+struct Shapes {
+    MDATES_TARGET_AVX2 static const char* answer(const char* p, const char* limit, char*& out,
+                                                 const operation::Settings& settings)
+    {
+        return line_shapes::answer(line_shapes::table(), p, limit, out, settings);
+    }
+};
+#endif
+
+template <class Vector>
+const char* answer_with(const char* p, const char* limit, char*& out, const operation::Settings& settings)
+{
+#ifdef MDATES_AVX2
+    if constexpr (std::is_same_v<Vector, Shapes>) return Shapes::answer(p, limit, out, settings);
+    else
+#endif
+        return common_lines::answer<Vector>(p, limit, out, settings);
+}
+
 template <class Vector>
 void check_line_code(const std::string& block, std::size_t length, const operation::Settings& settings,
                      const operation::Parsed& parsed, const char* general, const char* general_end)
@@ -78,7 +101,7 @@ void check_line_code(const std::string& block, std::size_t length, const operati
     char out[operation::kMaxResult + 1];
     char* at = out;
     const char* p = block.data() + common_lines::kFrontPadding;
-    const char* next = common_lines::answer<Vector>(p, p + length, at, settings);
+    const char* next = answer_with<Vector>(p, p + length, at, settings);
     if (!next) {
         check(at == out);
         return;
@@ -107,7 +130,10 @@ void check_line(const std::string& text, bool lenient)
     check_line_code<line_masks::Sse2>(block, length, settings, parsed, general, general_end);
 #endif
 #ifdef MDATES_AVX2
-    if (line_masks::has_avx2()) check_line_code<line_masks::Avx2>(block, length, settings, parsed, general, general_end);
+    if (line_masks::has_avx2()) {
+        check_line_code<line_masks::Avx2>(block, length, settings, parsed, general, general_end);
+        check_line_code<Shapes>(block, length, settings, parsed, general, general_end);
+    }
 #endif
 }
 

@@ -3,6 +3,7 @@
 #include "common_lines.h"
 #include "line_masks.h"
 #include "line_reader.h"
+#include "line_shapes.h"
 #include "result_text.h"
 #include "streams.h"
 
@@ -88,6 +89,37 @@ MDATES_ALWAYS_INLINE std::uint64_t answer_lines(const char* p, const char* end, 
     return number;
 }
 
+#ifdef MDATES_AVX2
+// With AVX2, the table of shapes first.
+template <class Out>
+MDATES_TARGET_AVX2 std::uint64_t answer_avx2(const char* p, const char* end, const operation::Settings& settings,
+                                             Out& out, Problems& problems)
+{
+    const line_shapes::Table& shapes = line_shapes::table();
+    std::uint64_t number = 0;
+    while (p != end) {
+        ++number;
+        char* at = out.room(operation::kMaxResult + 1);
+        if (const char* next = line_shapes::answer(shapes, p, end, at, settings)) [[likely]] {
+            out.commit(at);
+            p = next;
+            continue;
+        }
+        if (const char* next = common_lines::answer<line_masks::Avx2>(p, end, at, settings)) {
+            out.commit(at);
+            p = next;
+            continue;
+        }
+        const auto* newline = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+        const char* const line_end = newline ? newline : end;
+        const Problem problem = general_line(std::string_view(p, static_cast<std::size_t>(line_end - p)), settings, out);
+        if (problem) problems.add(number, problem);
+        p = newline ? newline + 1 : end;
+    }
+    return number;
+}
+#endif
+
 // One function for each vector code, each compiled for its own: the
 // whole loop, so that the code of a line is inlined into it.
 #define MDATES_ANSWERS_FOR(Vector, name, target)                                                                 \
@@ -101,9 +133,6 @@ MDATES_ALWAYS_INLINE std::uint64_t answer_lines(const char* p, const char* end, 
 MDATES_ANSWERS_FOR(line_masks::Portable, answer_portable, )
 #ifdef MDATES_SSE2
 MDATES_ANSWERS_FOR(line_masks::Sse2, answer_sse2, )
-#endif
-#ifdef MDATES_AVX2
-MDATES_ANSWERS_FOR(line_masks::Avx2, answer_avx2, MDATES_TARGET_AVX2)
 #endif
 
 enum class Code { portable, sse2, avx2 };

@@ -3,6 +3,7 @@
 // random bytes, in padded blocks, at the end of a block too.
 #include "common_lines.h"
 #include "line_masks.h"
+#include "line_shapes.h"
 #include "operation.h"
 #include "result_text.h"
 
@@ -14,6 +15,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -36,6 +38,26 @@ std::optional<std::string> general(const std::string& line, const Settings& sett
     return std::string(buf, end);
 }
 
+#ifdef MDATES_AVX2
+// The table of shapes, as a vector code of its own.
+struct Shapes {
+    MDATES_TARGET_AVX2 static const char* answer(const char* p, const char* limit, char*& out, const Settings& settings)
+    {
+        return line_shapes::answer(line_shapes::table(), p, limit, out, settings);
+    }
+};
+#endif
+
+template <class Code>
+const char* answer_with(const char* p, const char* limit, char*& out, const Settings& settings)
+{
+#ifdef MDATES_AVX2
+    if constexpr (std::is_same_v<Code, Shapes>) return Shapes::answer(p, limit, out, settings);
+    else
+#endif
+        return common_lines::answer<Code>(p, limit, out, settings);
+}
+
 enum class Place { inside, last, unended };
 
 // The fast path's answer for the line in a block of whole lines: the line
@@ -55,7 +77,7 @@ std::optional<std::string> fast(const std::string& line, const Settings& setting
     const char* p = block.data() + common_lines::kFrontPadding + offset;
     char out[operation::kMaxResult + 1];
     char* at = out;
-    const char* next = common_lines::answer<Vector>(p, block.data() + limit, at, settings);
+    const char* next = answer_with<Vector>(p, block.data() + limit, at, settings);
     if (!next) {
         EXPECT_EQ(at, out) << "wrote for a line it left: " << line;
         return std::nullopt;
@@ -142,6 +164,12 @@ TEST(CommonLines, Avx2AnswersAsTheGeneralPath)
 {
     if (!line_masks::has_avx2()) GTEST_SKIP() << "no AVX2 here";
     check_vector_code<line_masks::Avx2>();
+}
+
+TEST(CommonLines, TheTableOfShapesAnswersAsTheGeneralPath)
+{
+    if (!line_masks::has_avx2()) GTEST_SKIP() << "no AVX2 here";
+    check_vector_code<Shapes>();
 }
 #endif
 

@@ -510,7 +510,7 @@ MDATES_COLD constexpr char* write_any_date(char* out, Tdmy t, Format format) noe
 // is written as d.m.y, which reads back as the same date. Two-digit days
 // and months are written so only from 0 to 99. A date of the calendar
 // with a year of four digits, as nearly every date is, is written inline.
-constexpr char* write_date(char* out, Tdmy t, Format format) noexcept
+MDATES_ALWAYS_INLINE constexpr char* write_date(char* out, Tdmy t, Format format) noexcept
 {
     using namespace detail;
     const bool common = static_cast<std::uint32_t>(t.m) < 100 && static_cast<std::uint32_t>(t.d) < 100 &&

@@ -107,7 +107,7 @@ constexpr DayCount days_between(Tdmy a, Tdmy b) noexcept;
 // The valid date n days after the valid date t (before it, for n < 0), in
 // result; returns false, leaving result alone, when that date would lie
 // outside the years INT32_MIN to INT32_MAX. Any n.
-constexpr bool add_days(Tdmy t, DayCount n, Tdmy& result) noexcept;
+MDATES_ALWAYS_INLINE constexpr bool add_days(Tdmy t, DayCount n, Tdmy& result) noexcept;
 
 namespace detail {
 
@@ -412,7 +412,7 @@ inline constexpr DayCount kLongestShift = (kLastQuarterDays - kFirstQuarterDays)
 
 }  // namespace detail
 
-constexpr bool add_days(Tdmy t, DayCount n, Tdmy& result) noexcept
+MDATES_ALWAYS_INLINE constexpr bool add_days(Tdmy t, DayCount n, Tdmy& result) noexcept
 {
     using namespace detail;
     if (n > kLongestShift || n < -kLongestShift) return false;

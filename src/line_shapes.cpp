@@ -1,0 +1,144 @@
+#include "line_shapes.h"
+
+#ifdef MDATES_AVX2
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace line_shapes {
+
+namespace {
+
+// A line's shape as it is built: its bytes, a digit as the place it goes
+// to (0 to 15) and anything else as itself.
+struct Layout {
+    std::vector<int> bytes;  // -1 - c for a separator c, or the digit's place
+    Shape shape{};
+
+    void digits(int count, int last_place)
+    {
+        for (int k = count - 1; k >= 0; --k) bytes.push_back(last_place - k);
+    }
+    void separator(char c) { bytes.push_back(-1 - static_cast<unsigned char>(c)); }
+    int at() const { return static_cast<int>(bytes.size()); }
+};
+
+// D.M.Y with fields of d, m and y digits, or YYYY-MM-DD (d = 0), into the
+// places from `first` on: day, month, year (2, 2, 4).
+void add_date(Layout& line, int d, int m, int y, int first, bool record)
+{
+    if (d == 0) {
+        line.digits(4, first + 7);
+        line.separator('-');
+        line.digits(2, first + 3);
+        line.separator('-');
+        line.digits(2, first + 1);
+        return;
+    }
+    if (record) {
+        line.shape.day_at = static_cast<std::uint8_t>(line.at());
+        line.shape.day_digits = static_cast<std::uint8_t>(d);
+    }
+    line.digits(d, first + 1);
+    line.separator('.');
+    if (record) {
+        line.shape.month_at = static_cast<std::uint8_t>(line.at());
+        line.shape.month_digits = static_cast<std::uint8_t>(m);
+    }
+    line.digits(m, first + 3);
+    line.separator('.');
+    if (record) {
+        line.shape.year_at = static_cast<std::uint8_t>(line.at());
+        line.shape.year_digits = static_cast<std::uint8_t>(y);
+    }
+    line.digits(y, first + 7);
+}
+
+struct DateShape {
+    int d, m, y;  // d = 0: ISO
+};
+
+std::vector<DateShape> date_shapes()
+{
+    std::vector<DateShape> all{{0, 0, 0}};
+    for (int d = 1; d <= 2; ++d)
+        for (int m = 1; m <= 2; ++m)
+            for (int y = 1; y <= 4; ++y) all.push_back({d, m, y});
+    return all;
+}
+
+}  // namespace
+
+Table::Table()
+{
+    static std::unique_ptr<Shape[]> storage(new Shape[1024]);
+    shapes_ = storage.get();
+    // Every first date, a blank, and every second date or count.
+    for (const DateShape& first : date_shapes()) {
+        std::vector<Layout> lines;
+        for (const DateShape& second : date_shapes()) {
+            Layout line;
+            add_date(line, first.d, first.m, first.y, 0, true);
+            line.separator(' ');
+            add_date(line, second.d, second.m, second.y, 8, false);
+            line.shape.interval = 1;
+            lines.push_back(line);
+        }
+        for (const int sign : {0, 1}) {
+            for (int n = 1; n <= 8; ++n) {
+                Layout line;
+                add_date(line, first.d, first.m, first.y, 0, true);
+                line.separator(' ');
+                if (sign) {
+                    line.shape.sign_at = static_cast<std::uint8_t>(line.at());
+                    line.separator('+');
+                }
+                line.digits(n, 15);
+                lines.push_back(line);
+            }
+        }
+        for (Layout& line : lines) {
+            line.separator('\n');
+            if (line.at() > 32) continue;
+            Shape& shape = line.shape;
+            shape.iso = first.d == 0;
+            std::memset(shape.gather_low, 0x80, 16);
+            std::memset(shape.gather_high, 0x80, 16);
+            std::uint32_t key = 0;
+            for (int i = 0; i < line.at(); ++i) {
+                const int b = line.bytes[static_cast<std::size_t>(i)];
+                if (b >= 0) {
+                    (i < 16 ? shape.gather_low : shape.gather_high)[b] = static_cast<std::uint8_t>(i % 16);
+                    continue;
+                }
+                key |= std::uint32_t{1} << i;
+                if (i == shape.sign_at && shape.sign_at != 0) continue;  // either sign, checked apart
+                shape.separators[i] = static_cast<char>(-1 - b);
+                shape.separator_bits |= std::uint32_t{1} << i;
+            }
+            add(key, shape);
+        }
+    }
+}
+
+void Table::add(std::uint32_t key, const Shape& shape)
+{
+    std::uint32_t i = hash(key);
+    for (; keys_[i] != 0; i = (i + 1) & (kSlots - 1))
+        if (keys_[i] == key) return;  // no two shapes have one mask
+    keys_[i] = key;
+    index_[i] = count_;
+    shapes_[count_++] = shape;
+}
+
+const Table& table()
+{
+    static const Table shapes;
+    return shapes;
+}
+
+}  // namespace line_shapes
+
+#endif

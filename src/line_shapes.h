@@ -1,0 +1,138 @@
+// The common shapes of a line (those of common_lines.h) told apart by one
+// table lookup, for processors with AVX2: the mask of the line's non-digit
+// bytes, up to and with its line feed, names its shape; the shape's entry
+// checks every separator with one compare, and gathers the digits of both
+// operands with two byte shuffles into fixed places, where two
+// multiply-adds turn them into numbers. About a third of the instructions
+// of reading the fields one by one. What the table does not hold, and
+// what it holds with a date off the calendar, goes on to common_lines.h
+// and the general path; where they answer, they give the same text.
+#pragma once
+
+#include "common_lines.h"
+#include "line_masks.h"
+#include "operation.h"
+#include "result_text.h"
+
+#include <mdates/compiler.h>
+#include <mdates/date_text.h>
+#include <mdates/mdates.h>
+
+#include <cstdint>
+
+#ifdef MDATES_AVX2
+
+namespace line_shapes {
+
+// One shape of a line.
+struct Shape {
+    alignas(32) char separators[32];  // each separator's byte (a blank as ' '), elsewhere 0
+    alignas(16) std::uint8_t gather_low[16];   // byte shuffles of the line's first and second 16
+    alignas(16) std::uint8_t gather_high[16];  // bytes into the digits' places (0x80: none)
+    std::uint32_t separator_bits;  // the separators checked against `separators`
+    std::uint8_t interval;         // DATE DATE, else DATE COUNT
+    std::uint8_t iso;              // the first date is YYYY-MM-DD
+    std::uint8_t sign_at;          // the place of a COUNT's sign, 0 for none
+    std::uint8_t day_digits, month_digits, year_digits;  // of the first date
+    std::uint8_t day_at, month_at, year_at;              // where its fields start
+};
+
+// The table: shapes by the mask of the line, found by linear probing.
+class Table {
+public:
+    Table();
+
+    // The shape of a line of this mask (its non-digit bytes up to its line
+    // feed, which is the highest bit), or null.
+    const Shape* find(std::uint32_t key) const noexcept
+    {
+        for (std::uint32_t i = hash(key);; i = (i + 1) & (kSlots - 1)) {
+            if (keys_[i] == key) return &shapes_[index_[i]];
+            if (keys_[i] == 0) return nullptr;
+        }
+    }
+
+private:
+    static constexpr std::uint32_t kSlots = 4096;
+    static std::uint32_t hash(std::uint32_t key) noexcept { return (key * 0x9E3779B1u) >> 20; }
+    void add(std::uint32_t key, const Shape& shape);
+
+    std::uint32_t keys_[kSlots] = {};
+    std::uint16_t index_[kSlots] = {};
+    Shape* shapes_;
+    std::uint16_t count_ = 0;
+};
+
+const Table& table();
+
+// As common_lines::answer, for the shapes of the table; with AVX2 only.
+MDATES_TARGET_AVX2 MDATES_ALWAYS_INLINE const char* answer(const Table& shapes, const char* p, const char* limit,
+                                                          char*& out, const operation::Settings& settings) noexcept
+{
+    const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    const __m256i v = _mm256_sub_epi8(x, _mm256_set1_epi8('0'));
+    const auto digits = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_min_epu8(v, _mm256_set1_epi8(9)), v)));
+    const __m256i tabs = _mm256_cmpeq_epi8(x, _mm256_set1_epi8('\t'));
+    const auto newlines = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(x, _mm256_set1_epi8('\n'))));
+    if (newlines == 0) return nullptr;
+    const auto length = static_cast<std::uint32_t>(__builtin_ctz(newlines));
+    if (p + length >= limit) return nullptr;
+    const std::uint32_t key = ~digits & static_cast<std::uint32_t>((std::uint64_t{2} << length) - 1);
+    const Shape* shape = shapes.find(key);
+    if (!shape) return nullptr;
+
+    // Every separator as the shape has it, a tab taken for a blank.
+    const __m256i blanked = _mm256_blendv_epi8(x, _mm256_set1_epi8(' '), tabs);
+    const __m256i same = _mm256_cmpeq_epi8(blanked, _mm256_load_si256(reinterpret_cast<const __m256i*>(shape->separators)));
+    if ((static_cast<std::uint32_t>(_mm256_movemask_epi8(same)) & shape->separator_bits) != shape->separator_bits)
+        return nullptr;
+    char sign = '+';
+    if (shape->sign_at != 0) {
+        sign = p[shape->sign_at];
+        if (sign != '-' && sign != '+') return nullptr;
+    }
+
+    // The digits in their places: day, month, year of the first date
+    // (2, 2, 4), then those of the second or the COUNT's eight; as
+    // numbers: tens and units in 16 bits, then years and the halves of
+    // the count in 32.
+    const __m128i gathered = _mm_or_si128(
+        _mm_shuffle_epi8(_mm256_castsi256_si128(v), _mm_load_si128(reinterpret_cast<const __m128i*>(shape->gather_low))),
+        _mm_shuffle_epi8(_mm256_extracti128_si256(v, 1),
+                         _mm_load_si128(reinterpret_cast<const __m128i*>(shape->gather_high))));
+    const __m128i pairs = _mm_maddubs_epi16(gathered, _mm_set1_epi16(0x010a));  // 10 a + b, for bytes a b
+    const __m128i fours = _mm_madd_epi16(pairs, _mm_set_epi16(1, 100, 1, 100, 1, 100, 0, 0));
+
+    operation::Operation op;
+    op.date = Tdmy{static_cast<std::int32_t>(_mm_extract_epi16(pairs, 0)),
+                   static_cast<std::int32_t>(_mm_extract_epi16(pairs, 1)), _mm_extract_epi32(fours, 1)};
+    if (shape->interval) {
+        op.kind = operation::Operation::Kind::interval;
+        op.other = Tdmy{static_cast<std::int32_t>(_mm_extract_epi16(pairs, 4)),
+                        static_cast<std::int32_t>(_mm_extract_epi16(pairs, 5)), _mm_extract_epi32(fours, 3)};
+        if (!mdates::is_valid(op.other)) return nullptr;
+    } else {
+        op.kind = operation::Operation::Kind::shift;
+        const std::int64_t count = std::int64_t{_mm_extract_epi32(fours, 2)} * 10000 + _mm_extract_epi32(fours, 3);
+        op.count = sign == '-' ? -count : count;
+    }
+    if (!mdates::is_valid(op.date)) return nullptr;
+    if (shape->iso) {
+        op.format = date_text::Notation::iso;
+    } else {
+        // A leading zero is a first digit '0' of a field of two or more.
+        const bool two = (shape->day_digits == 2 && p[shape->day_at] == '0') ||
+                         (shape->month_digits == 2 && p[shape->month_at] == '0');
+        const std::uint8_t year = shape->year_digits > 1 && p[shape->year_at] == '0' ? shape->year_digits : 0;
+        op.format = date_text::Format(date_text::Notation::dmy, two, year);
+    }
+    char* const end = operation::write_valid_result(out, op, settings);
+    if (!end) return nullptr;
+    *end = '\n';
+    out = end + 1;
+    return p + length + 1;
+}
+
+}  // namespace line_shapes
+
+#endif
