@@ -41,7 +41,9 @@ MDATES_ALWAYS_INLINE char* write_valid_result(char* out, const Operation& op, co
 {
     if (op.kind == Operation::Kind::interval) {
         const std::int64_t n = mdates::days_between(op.date, op.other);
-        return date_text::write_number(out, settings.signed_interval || n >= 0 ? n : -n);
+        // Its magnitude with no branch: the sign varies from line to line.
+        const std::int64_t flip = settings.signed_interval ? 0 : n >> 63;
+        return date_text::write_number(out, (n ^ flip) - flip);
     }
     Tdmy moved;
     if (settings.lenient) moved = op.date + static_cast<std::int32_t>(op.count);

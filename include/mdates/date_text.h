@@ -424,7 +424,7 @@ constexpr std::uint64_t eight_digits(std::uint32_t v) noexcept
 
 // A number below 10^8 at its natural width, written as eight bytes at once;
 // up to 8 bytes from out may be written.
-inline char* write_below_10_8(char* out, std::uint32_t v) noexcept
+MDATES_ALWAYS_INLINE char* write_below_10_8(char* out, std::uint32_t v) noexcept
 {
     const std::size_t length = decimal_length(v);
     const std::uint64_t digits = eight_digits(v) >> (8 * (8 - length));
@@ -449,7 +449,7 @@ constexpr char* write_long(char* out, std::int64_t v) noexcept
 
 // The same for any 64-bit integer, such as the days between two dates far
 // apart; at most 20 characters, and up to 8 bytes past them may be written.
-inline char* write_number(char* out, std::int64_t v) noexcept
+MDATES_ALWAYS_INLINE char* write_number(char* out, std::int64_t v) noexcept
 {
     if (static_cast<std::uint64_t>(v + 99999999) <= 2 * 99999999) [[likely]] {  // |v| < 10^8
         *out = '-';
