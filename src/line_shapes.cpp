@@ -14,15 +14,16 @@ namespace {
 // A line's shape as it is built: its bytes, a digit as the place it goes
 // to (0 to 15) and anything else as itself.
 struct Layout {
-    std::vector<int> bytes;  // -1 - c for a separator c, or the digit's place
+    int bytes[40];  // -1 - c for a separator c, or the digit's place
+    int size = 0;
     Shape shape{};
 
     void digits(int count, int last_place)
     {
-        for (int k = count - 1; k >= 0; --k) bytes.push_back(last_place - k);
+        for (int k = count - 1; k >= 0; --k) bytes[size++] = last_place - k;
     }
-    void separator(char c) { bytes.push_back(-1 - static_cast<unsigned char>(c)); }
-    int at() const { return static_cast<int>(bytes.size()); }
+    void separator(char c) { bytes[size++] = -1 - static_cast<unsigned char>(c); }
+    int at() const { return size; }
 };
 
 // D.M.Y with fields of d, m and y digits, or YYYY-MM-DD (d = 0), into the
@@ -76,9 +77,11 @@ Table::Table()
     static std::unique_ptr<Shape[]> storage(new Shape[1024]);
     shapes_ = storage.get();
     // Every first date, a blank, and every second date or count.
-    for (const DateShape& first : date_shapes()) {
+    const std::vector<DateShape> dates = date_shapes();
+    for (const DateShape& first : dates) {
         std::vector<Layout> lines;
-        for (const DateShape& second : date_shapes()) {
+        lines.reserve(dates.size() + 16);
+        for (const DateShape& second : dates) {
             Layout line;
             add_date(line, first.d, first.m, first.y, 0, true);
             line.separator(' ');
@@ -108,7 +111,7 @@ Table::Table()
             std::memset(shape.gather_high, 0x80, 16);
             std::uint32_t key = 0;
             for (int i = 0; i < line.at(); ++i) {
-                const int b = line.bytes[static_cast<std::size_t>(i)];
+                const int b = line.bytes[i];
                 if (b >= 0) {
                     (i < 16 ? shape.gather_low : shape.gather_high)[b] = static_cast<std::uint8_t>(i % 16);
                     continue;
