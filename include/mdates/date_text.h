@@ -30,6 +30,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string_view>
+#include <type_traits>
 
 #ifdef MDATES_SSE2
 #include <emmintrin.h>
@@ -504,18 +505,36 @@ MDATES_COLD constexpr char* write_any_date(char* out, Tdmy t, Format format) noe
 
 }  // namespace detail
 
+namespace detail {
+
+// A year of 0 to 9999 with at least `digits` (up to 4) digits, as four
+// digits with zeros of which the last ones are written, with no branch on
+// its length; up to 4 bytes from out may be written.
+inline char* write_short_year(char* out, std::uint32_t year, std::size_t digits) noexcept
+{
+    const std::size_t length = decimal_length(year) > digits ? decimal_length(year) : digits;
+    std::uint16_t high, low;
+    std::memcpy(&high, kPairs + year / 100 * 2, 2);
+    std::memcpy(&low, kPairs + year % 100 * 2, 2);
+    const std::uint32_t four = (std::uint32_t{high} | std::uint32_t{low} << 16) >> (8 * (4 - length));
+    std::memcpy(out, &four, 4);
+    return out + length;
+}
+
+}  // namespace detail
+
 // The date in the format asked for, at most kMaxDateText characters;
 // returns the end. ISO has no room for a negative month or day, nor for one
 // of three digits or more, which only out-of-range input gives: such a date
 // is written as d.m.y, which reads back as the same date. Two-digit days
-// and months are written so only from 0 to 99. A date of the calendar
-// with a year of four digits, as nearly every date is, is written inline.
+// and months are written so only from 0 to 99. A date with a year of 0 to
+// 9999, as nearly every date is, is written inline.
 MDATES_ALWAYS_INLINE constexpr char* write_date(char* out, Tdmy t, Format format) noexcept
 {
     using namespace detail;
     const bool common = static_cast<std::uint32_t>(t.m) < 100 && static_cast<std::uint32_t>(t.d) < 100 &&
-                        static_cast<std::uint32_t>(t.y) - 1000 < 9000 && format.year_digits <= 4;
-    if (!common) [[unlikely]]
+                        static_cast<std::uint32_t>(t.y) < 10000 && format.year_digits <= 4;
+    if (!common || std::is_constant_evaluated()) [[unlikely]]
         return write_any_date(out, t, format);
     const auto y = static_cast<std::uint32_t>(t.y);
     const auto d = static_cast<std::uint32_t>(t.d), m = static_cast<std::uint32_t>(t.m);
@@ -536,7 +555,7 @@ MDATES_ALWAYS_INLINE constexpr char* write_date(char* out, Tdmy t, Format format
         out = write_one_or_two_digits(out, m);
     }
     *out++ = '.';
-    return write_two_digits(write_two_digits(out, y / 100), y % 100);
+    return write_short_year(out, y, format.year_digits);
 }
 
 }  // namespace date_text
