@@ -529,7 +529,7 @@ inline char* write_short_year(char* out, std::uint32_t year, std::size_t digits)
 // is written as d.m.y, which reads back as the same date. Two-digit days
 // and months are written so only from 0 to 99. A date with a year of 0 to
 // 9999, as nearly every date is, is written inline.
-MDATES_ALWAYS_INLINE constexpr char* write_date(char* out, Tdmy t, Format format) noexcept
+constexpr char* write_date(char* out, Tdmy t, Format format) noexcept
 {
     using namespace detail;
     const bool common = static_cast<std::uint32_t>(t.m) < 100 && static_cast<std::uint32_t>(t.d) < 100 &&
