@@ -9,19 +9,20 @@ _mdates()
     # compgen -W splits its words by IFS, which the user may have changed.
     local IFS=$' \t\n'
     local cur=${COMP_WORDS[COMP_CWORD]}
-    local options='-f --file= -l --lenient -I --iso --dmy -s --signed
-                   -h --help -V --version --'
+    local options='-f --file= -j --jobs= -l --lenient -I --iso --dmy -s
+                   --signed -h --help -V --version --'
 
     # What the words before this one say: whether "--" ended the options,
     # whether a FILE was given, how many operands there are, and whether
-    # this word is the value of -f or --file.
+    # this word is the value of -f or --file (value 1), or of -j or --jobs
+    # (value 2, a number: nothing to offer).
     local i word ended=0 file=0 operands=0 value=0
     for ((i = 1; i < COMP_CWORD; i++)); do
         word=${COMP_WORDS[i]}
         if ((value)); then
             # "--file=NAME" arrives as "--file" "=" "NAME": '=' is one of
             # bash's word breaks.
-            [[ $word == = && ${COMP_WORDS[i - 1]} == --file ]] && continue
+            [[ $word == = && ${COMP_WORDS[i - 1]} == --file || $word == = && ${COMP_WORDS[i - 1]} == --jobs ]] && continue
             value=0
         elif ((ended)); then
             ((operands += 1))
@@ -30,6 +31,8 @@ _mdates()
                 --) ended=1 ;;
                 -f | --file) file=1 value=1 ;;
                 -f?* | --file=*) file=1 ;;
+                -j | --jobs) value=2 ;;
+                -j?* | --jobs=*) ;;
                 # "-" alone and negative counts and dates are operands.
                 - | -[0-9+]*) ((operands += 1)) ;;
                 -*) ;;
@@ -40,7 +43,9 @@ _mdates()
 
     COMPREPLY=()
     local prefix=
-    if ((value)); then
+    if ((value == 2)); then
+        return 0
+    elif ((value)); then
         [[ $cur == = ]] && cur=
     elif ((!ended)) && [[ $cur == --file=* ]]; then
         # One word when '=' is not a word break.
@@ -68,8 +73,8 @@ _mdates()
             COMPREPLY+=("$prefix$match")
         done < <("${generate[@]}")
     fi
-    # "--file=" goes on with the file name, not with a blank.
-    [[ ${#COMPREPLY[@]} == 1 && ${COMPREPLY[0]} == --file= ]] && compopt -o nospace 2>/dev/null
+    # "--file=" and "--jobs=" go on with their value, not with a blank.
+    [[ ${#COMPREPLY[@]} == 1 && ${COMPREPLY[0]} == --*= ]] && compopt -o nospace 2>/dev/null
     return 0
 }
 complete -F _mdates mdates

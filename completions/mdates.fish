@@ -6,15 +6,21 @@
 function __mdates_wants_date
     set -l operands 0
     set -l ended 0
+    set -l skip 0
     set -l words (commandline -opc)
     set -e words[1]
     for word in $words
-        if test $ended = 1
+        if test $skip = 1
+            # the number after -j or --jobs
+            set skip 0
+        else if test $ended = 1
             set operands (math $operands + 1)
         else if test "$word" = --
             set ended 1
         else if contains -- $word -f --file
             return 1
+        else if contains -- $word -j --jobs
+            set skip 1
         else if string match -qr -- '^(-f.|--file=)' $word
             return 1
         else if string match -qr -- '^(-|-[0-9+].*|[^-].*)$' $word
@@ -28,6 +34,7 @@ end
 # Operands are dates and counts, never file names.
 complete -c mdates -f
 complete -c mdates -s f -l file -r -F -d 'Read the operations from FILE (- is standard input)'
+complete -c mdates -s j -l jobs -x -d 'Answer a large FILE on N threads'
 complete -c mdates -s l -l lenient -d 'Take every date as the dialogue does'
 complete -c mdates -s I -l iso -d 'Write every date as YYYY-MM-DD'
 complete -c mdates -l dmy -d 'Write every date as D.M.Y'

@@ -35,6 +35,8 @@ check()
 
 all_options='-f
 --file=
+-j
+--jobs=
 -l
 --lenient
 -I
@@ -126,6 +128,11 @@ days.txt' mdates --file = da
     offers '' mdates -f dates.txt ''
     offers '' mdates --file = dates.txt t
     offers '' mdates -5
+    # The number after -j is no date, and is not completed.
+    offers 'today' mdates -j 2 1.1.2011 t
+    offers '' mdates -j ''
+    offers '' mdates --jobs = ''
+    offers '--jobs=' mdates --j
     ;;
 zsh)
     command -v zsh >/dev/null || { echo "zsh not found: skipped"; exit 77; }
