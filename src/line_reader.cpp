@@ -5,13 +5,12 @@
 #include "system_io.h"
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <new>
 
 static_assert(LineReader::kMaxLine + 2 + common_lines::kFrontPadding <= 2 * 4096);
 
-void Chunk::Free::operator()(char* p) const noexcept { std::free(p); }
+void Chunk::Free::operator()(char* p) const noexcept { ::operator delete(p, std::align_val_t{kPage}); }
 
 // Only what is read past the lines needs a value of its own before the
 // first read: the room for a carried line, and the padding after the
@@ -19,8 +18,7 @@ void Chunk::Free::operator()(char* p) const noexcept { std::free(p); }
 Chunk::Chunk(std::size_t block_size) : block_size_(block_size)
 {
     const std::size_t size = kCarryRoom + block_size + common_lines::kBackPadding;
-    char* p = static_cast<char*>(std::aligned_alloc(kPage, (size + kPage - 1) / kPage * kPage));
-    if (!p) throw std::bad_alloc();
+    char* p = static_cast<char*>(::operator new(size, std::align_val_t{kPage}));
     storage_.reset(p);
     block_ = p + kCarryRoom;
     std::memset(p, 0, kCarryRoom);
