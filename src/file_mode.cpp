@@ -27,11 +27,12 @@ public:
 
     void add(std::uint64_t line, const diagnostics::Problem& problem) override
     {
+        any = true;
+        if (out_.error()) return;  // once output is lost, nothing more is said of lines
         if (watched_) out_.flush();
         diagnostics::Message m;
         m.at(name_, first + line) << problem;
         m.send();
-        any = true;
     }
 
     std::uint64_t first = 0;  // the number of the line before the block
@@ -77,8 +78,8 @@ int run_file(const char* name, const operation::Settings& settings, unsigned job
     LineReader lines(fd, watched ? &out : nullptr);
     std::uint64_t size = 0;
     const bool threads = jobs > 1 && !watched && system_io::regular_file_size(fd, size) && file_threads::worth_threads(size);
-    const int status = threads ? file_threads::run(lines, name, settings, jobs, out)
-                               : run_here(lines, name, settings, watched, out);
+    int status = threads ? file_threads::run(lines, name, settings, jobs, out) : file_threads::kNoThreads;
+    if (status == file_threads::kNoThreads) status = run_here(lines, name, settings, watched, out);
     if (!standard_input) system_io::close(fd);
     return status;
 }

@@ -6,11 +6,14 @@
 #include "operation.h"
 #include "streams.h"
 
+#include <cerrno>
 #include <condition_variable>
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <string_view>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -31,18 +34,37 @@ constexpr std::size_t kBlock = std::size_t{1} << 18;
 
 struct Work {
     Work() : chunk(kBlock) {}
-    Chunk chunk;  // made when first needed: a small file needs few
+    Chunk chunk;
     block_answers::Held answers;
     std::uint64_t lines = 0;
     bool done = false;
+    bool out_of_memory = false;  // the answers could not be held
 };
 
 class Pipeline {
 public:
-    Pipeline(const operation::Settings& settings, unsigned jobs) : settings_(settings), works_(2 * jobs)
+    // As many threads as the system gives, up to jobs, and two blocks for
+    // each, as many as there is memory for; none of either when it gives
+    // none, and the file is then answered on the caller's thread.
+    Pipeline(const operation::Settings& settings, unsigned jobs) : settings_(settings)
     {
-        for (unsigned i = 0; i < jobs; ++i) threads_.emplace_back([this] { serve(); });
+        try {
+            for (unsigned i = 0; i < 2 * jobs; ++i) works_.push_back(std::make_unique<Work>());
+        } catch (const std::bad_alloc&) {
+        }
+        if (works_.size() < 2) {
+            works_.clear();
+            return;
+        }
+        for (std::size_t i = 0; i < works_.size() / 2; ++i) {
+            try {
+                threads_.emplace_back([this] { serve(); });
+            } catch (const std::system_error&) {
+                break;
+            }
+        }
     }
+    bool ready() const noexcept { return !threads_.empty(); }
     ~Pipeline()
     {
         {
@@ -56,11 +78,7 @@ public:
     Pipeline& operator=(const Pipeline&) = delete;
 
     std::size_t size() const noexcept { return works_.size(); }
-    Work& work(std::size_t i)
-    {
-        if (!works_[i]) works_[i] = std::make_unique<Work>();
-        return *works_[i];
-    }
+    Work& work(std::size_t i) noexcept { return *works_[i]; }
 
     void hand_over(Work& work)
     {
@@ -91,7 +109,11 @@ private:
                 queue_.pop_front();
             }
             work->answers.clear();
-            work->lines = block_answers::answer(work->chunk.begin(), work->chunk.end(), settings_, work->answers);
+            try {
+                work->lines = block_answers::answer(work->chunk.begin(), work->chunk.end(), settings_, work->answers);
+            } catch (const std::bad_alloc&) {
+                work->out_of_memory = true;
+            }
             {
                 const std::lock_guard<std::mutex> lock(mutex_);
                 work->done = true;
@@ -117,7 +139,9 @@ int run(LineReader& lines, const char* name, const operation::Settings& settings
 {
     settings.today.date();  // read once, before the threads share it
     Pipeline pipeline(settings, jobs);
+    if (!pipeline.ready()) return kNoThreads;
     int status = diagnostics::kDone;
+    bool out_of_memory = false;
     std::uint64_t number = 0;
     std::size_t in_flight = 0, oldest = 0;
 
@@ -125,7 +149,12 @@ int run(LineReader& lines, const char* name, const operation::Settings& settings
     auto write_oldest = [&] {
         Work& work = pipeline.work(oldest);
         pipeline.wait_for(work);
+        oldest = (oldest + 1) % pipeline.size();
+        --in_flight;
+        if (work.out_of_memory) out_of_memory = true;
+        if (out_of_memory || out.error()) return;  // nothing more is written, nor said of lines
         out.write(std::string_view(work.answers.data(), work.answers.size()));
+        if (out.error()) return;
         for (const auto& problem : work.answers.problems) {
             diagnostics::Message m;
             m.at(name, number + problem.line) << problem.text;
@@ -133,13 +162,11 @@ int run(LineReader& lines, const char* name, const operation::Settings& settings
             status = diagnostics::kFailed;
         }
         number += work.lines;
-        oldest = (oldest + 1) % pipeline.size();
-        --in_flight;
     };
 
     for (std::size_t next = 0;; next = (next + 1) % pipeline.size()) {
         if (in_flight == pipeline.size()) write_oldest();
-        if (out.error()) break;
+        if (out.error() || out_of_memory) break;
         Work& work = pipeline.work(next);
         const LineReader::Next got = lines.next(work.chunk);
         if (got == LineReader::Next::end) break;
@@ -152,6 +179,10 @@ int run(LineReader& lines, const char* name, const operation::Settings& settings
         ++in_flight;
     }
     while (in_flight > 0) write_oldest();
+    if (out_of_memory) {
+        diagnostics::report_error(name, ENOMEM);
+        return diagnostics::kFailed;
+    }
     return status;
 }
 

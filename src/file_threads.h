@@ -19,8 +19,12 @@ namespace file_threads {
 // Whether a file of this size is worth the threads.
 bool worth_threads(std::uint64_t file_size) noexcept;
 
-// The lines of `lines` answered on `jobs` threads (jobs > 1) into out;
-// returns kDone or kFailed, as file_mode::run_file does.
+// What run gives when the system gives no thread, before anything is read.
+inline constexpr int kNoThreads = -1;
+
+// The lines of `lines` answered on up to `jobs` threads (jobs > 1) into
+// out; returns kDone or kFailed, as file_mode::run_file does, or
+// kNoThreads.
 int run(LineReader& lines, const char* name, const operation::Settings& settings, unsigned jobs, OutputBuffer& out);
 
 }  // namespace file_threads

@@ -43,6 +43,7 @@ LineReader::Next LineReader::next(Chunk& chunk) noexcept
             // The last line, with no line feed.
             char* begin = chunk.block_ - carried_;
             std::memcpy(begin, carry_, carried_);
+            std::memset(chunk.block_, 0, common_lines::kBackPadding);  // a block perhaps never read into
             chunk.begin_ = begin;
             chunk.end_ = chunk.block_;
             carried_ = 0;

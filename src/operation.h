@@ -254,10 +254,12 @@ inline Parsed parse_operands(std::string_view first, std::string_view second, co
     p = second.data();
     problem = read_date_or_count_operand(p, second.data() + second.size(), op, Room::none, settings);
     if (problem || p != second.data() + second.size()) {
-        // Whatever the fields were, the argument is quoted and read whole.
-        const bool date_like = !problem ? op.kind == Operation::Kind::interval
-                                        : second.find_first_of(".-", second.find_first_not_of(" \t+-")) !=
-                                              std::string_view::npos;
+        // Whatever the fields were, the argument is quoted and read whole,
+        // a date when its first number goes on with '.' or '-', as on a
+        // line.
+        const char* const end = second.data() + second.size();
+        const auto first = date_text::scan_number(second.data(), end);
+        const bool date_like = first.digits > 0 && first.end != end && (*first.end == '.' || *first.end == '-');
         return {Operation{}, neither_date_nor_count(second, date_like)};
     }
     return {op, {}};

@@ -323,6 +323,43 @@ TEST(Files, ThreadsGiveWhatOneThreadGives)
     }
 }
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define MDATES_UNDER_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define MDATES_UNDER_ASAN 1
+#endif
+
+// Threads and blocks the system will not give are done without: the file
+// is answered all the same, on fewer threads or on this one.
+TEST(Files, ThreadsThatCannotBeHadAreDoneWithout)
+{
+#ifdef MDATES_UNDER_ASAN
+    GTEST_SKIP() << "AddressSanitizer needs more address space than the limit leaves";
+#endif
+    std::string input;
+    for (int i = 0; input.size() < (std::size_t{3} << 20); ++i) input += "1.2.2011 " + std::to_string(i % 1000) + "\n";
+    const TempFile file(input);
+    const Ran one = run_program({"-j", "1", "-f", file.path()});
+    ASSERT_TRUE(one.exited(0)) << one.err;
+    const TempFile out("");
+    for (const char* limit : {"40000", "12000"}) {
+        const std::string command = std::string("ulimit -v ") + limit + "; " MDATES_PROGRAM " -j 1024 -f " +
+                                    file.path() + " > " + out.path() + " 2>&1; echo $?";
+        FILE* p = popen(("sh -c '" + command + "'").c_str(), "r");
+        ASSERT_NE(p, nullptr);
+        char status[16] = {};
+        EXPECT_NE(fgets(status, sizeof status, p), nullptr);
+        pclose(p);
+        EXPECT_STREQ(status, "0\n") << limit;
+        std::ifstream written(out.path());
+        const std::string text((std::istreambuf_iterator<char>(written)), std::istreambuf_iterator<char>());
+        EXPECT_TRUE(text == one.out) << limit << ": the results differ";
+    }
+}
+
 TEST(Files, AFileThatCannotBeReadIsNamed)
 {
     const Ran missing = run_program({"-f", "/nonexistent/dates"});

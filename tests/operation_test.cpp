@@ -237,7 +237,10 @@ TEST(Operation, AnOperandWithABlankIsRefusedWhole)
         {{"1.2.2011", " 5"}, "neither a date nor a count: ' 5' (expected a whole decimal number)"},
         {{"1.2.2011", "5.3.2011 x"}, "neither a date nor a count: '5.3.2011 x' (text after the date)"},
         {{"1.2.2011", "5 x"}, "neither a date nor a count: '5 x' (expected a whole decimal number)"},
-        {{"1.2.2011", "today "}, "neither a date nor a count: 'today ' (expected D.M.Y or YYYY-MM-DD)"},
+        {{"1.2.2011", "today "}, "neither a date nor a count: 'today ' (expected a whole decimal number)"},
+        {{"1.2.2011", "5x.3"}, "neither a date nor a count: '5x.3' (expected a whole decimal number)"},
+        {{"1.2.2011", ".5"}, "neither a date nor a count: '.5' (expected a whole decimal number)"},
+        {{"1.2.2011", "5.3"}, "neither a date nor a count: '5.3' (expected D.M.Y or YYYY-MM-DD)"},
     };
     for (const auto& [operands, result] : cases)
         EXPECT_EQ(operands_result(operands.first, operands.second, strict()), result) << operands.first;
