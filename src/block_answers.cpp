@@ -67,7 +67,31 @@ private:
     Held& held_;
 };
 
-template <class Vector, class Out>
+// The fast path of one vector code: the common shapes of common_lines.h.
+template <class Vector>
+struct Common {
+    MDATES_ALWAYS_INLINE static const char* answer(const char* p, const char* end, char*& at,
+                                                   const operation::Settings& settings) noexcept
+    {
+        return common_lines::answer<Vector>(p, end, at, settings);
+    }
+};
+
+#ifdef MDATES_AVX2
+// With AVX2, the table of shapes first.
+struct Shapes {
+    MDATES_TARGET_AVX2 static const char* answer(const char* p, const char* end, char*& at,
+                                                                      const operation::Settings& settings) noexcept
+    {
+        if (const char* next = line_shapes::answer(line_shapes::table(), p, end, at, settings)) [[likely]]
+            return next;
+        return common_lines::answer<line_masks::Avx2>(p, end, at, settings);
+    }
+};
+#endif
+
+// Each line by the fast path, or else by the general one.
+template <class Fast, class Out>
 MDATES_ALWAYS_INLINE std::uint64_t answer_lines(const char* p, const char* end, const operation::Settings& settings,
                                                 Out& out, Problems& problems)
 {
@@ -75,7 +99,7 @@ MDATES_ALWAYS_INLINE std::uint64_t answer_lines(const char* p, const char* end, 
     while (p != end) {
         ++number;
         char* at = out.room(operation::kMaxResult + 1);
-        if (const char* next = common_lines::answer<Vector>(p, end, at, settings)) [[likely]] {
+        if (const char* next = Fast::answer(p, end, at, settings)) [[likely]] {
             out.commit(at);
             p = next;
             continue;
@@ -88,51 +112,25 @@ MDATES_ALWAYS_INLINE std::uint64_t answer_lines(const char* p, const char* end, 
     }
     return number;
 }
-
-#ifdef MDATES_AVX2
-// With AVX2, the table of shapes first.
-template <class Out>
-MDATES_TARGET_AVX2 std::uint64_t answer_avx2(const char* p, const char* end, const operation::Settings& settings,
-                                             Out& out, Problems& problems)
-{
-    const line_shapes::Table& shapes = line_shapes::table();
-    std::uint64_t number = 0;
-    while (p != end) {
-        ++number;
-        char* at = out.room(operation::kMaxResult + 1);
-        if (const char* next = line_shapes::answer(shapes, p, end, at, settings)) [[likely]] {
-            out.commit(at);
-            p = next;
-            continue;
-        }
-        if (const char* next = common_lines::answer<line_masks::Avx2>(p, end, at, settings)) {
-            out.commit(at);
-            p = next;
-            continue;
-        }
-        const auto* newline = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
-        const char* const line_end = newline ? newline : end;
-        const Problem problem = general_line(std::string_view(p, static_cast<std::size_t>(line_end - p)), settings, out);
-        if (problem) problems.add(number, problem);
-        p = newline ? newline + 1 : end;
-    }
-    return number;
-}
-#endif
 
 // One function for each vector code, each compiled for its own: the
 // whole loop, so that the code of a line is inlined into it.
-#define MDATES_ANSWERS_FOR(Vector, name, target)                                                                 \
+#define MDATES_ANSWERS_FOR(Fast, name, target)                                                                   \
     template <class Out>                                                                                          \
     target std::uint64_t name(const char* p, const char* end, const operation::Settings& settings, Out& out,      \
                               Problems& problems)                                                                 \
     {                                                                                                             \
-        return answer_lines<Vector>(p, end, settings, out, problems);                                             \
+        return answer_lines<Fast>(p, end, settings, out, problems);                                               \
     }
 
-MDATES_ANSWERS_FOR(line_masks::Portable, answer_portable, )
+MDATES_ANSWERS_FOR(Common<line_masks::Portable>, answer_portable, )
 #ifdef MDATES_SSE2
-MDATES_ANSWERS_FOR(line_masks::Sse2, answer_sse2, )
+MDATES_ANSWERS_FOR(Common<line_masks::Sse2>, answer_sse2, )
+#endif
+#ifdef MDATES_AVX2
+// Flattened: the loop, generic, is compiled into it for AVX2 with all it
+// calls, which a loop kept generic could not inline.
+MDATES_ANSWERS_FOR(Shapes, answer_avx2, MDATES_TARGET_AVX2 [[gnu::flatten]])
 #endif
 
 enum class Code { portable, sse2, avx2 };

@@ -60,9 +60,9 @@ case $shell in
 bash)
     # shellcheck source=/dev/null
     source "$dir/mdates.bash" || exit 1
-    spec=$(complete -p mdates) || { echo "FAIL: no completion registered for mdates"; exit 1; }
-    function=$(sed -n 's/.* -F \([^ ]*\) .*/\1/p' <<<"$spec")
-    [ -n "$function" ] || { echo "FAIL: not a completion function: $spec"; exit 1; }
+    registered=$(complete -p mdates) || { echo "FAIL: no completion registered for mdates"; exit 1; }
+    function=$(sed -n 's/.* -F \([^ ]*\) .*/\1/p' <<<"$registered")
+    [ -n "$function" ] || { echo "FAIL: not a completion function: $registered"; exit 1; }
 
     # offers EXPECTED WORD...: the last WORD is the one completed. The
     # words are split as bash splits a line, so "--file=da" is "--file" "="
