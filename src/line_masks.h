@@ -6,6 +6,7 @@
 #pragma once
 
 #include <mdates/compiler.h>
+#include <mdates/date_text.h>
 
 #include <cstdint>
 #include <cstring>
@@ -26,20 +27,11 @@ namespace detail {
 
 inline constexpr std::uint64_t kEachByte = 0x0101010101010101;
 
-// A bit for each byte of w whose top bit is set in t, gathered into the
-// low eight bits.
+// A bit for each byte whose top bit is set in t, gathered into the low
+// eight bits, as date_text gathers its non-digits.
 inline std::uint32_t gather_top_bits(std::uint64_t t) noexcept
 {
     return static_cast<std::uint32_t>((t >> 7) * 0x0102040810204080 >> 56);
-}
-
-inline std::uint32_t non_digits8(std::uint64_t w) noexcept
-{
-    const std::uint64_t x = w ^ kEachByte * '0';  // digits become 0 to 9
-    // Adding 0x76 to a byte's low seven bits sets its top bit from 10 on,
-    // and never carries into the next byte; a byte of 0x80 or more has its
-    // top bit already.
-    return gather_top_bits((((x & kEachByte * 0x7f) + kEachByte * 0x76) | x) & kEachByte * 0x80);
 }
 
 inline std::uint32_t zero_bytes8(std::uint64_t w) noexcept
@@ -59,7 +51,7 @@ struct Portable {
         for (int i = 0; i < 4; ++i) {
             std::uint64_t w;
             std::memcpy(&w, p + 8 * i, 8);
-            k.non_digit |= detail::non_digits8(w) << (8 * i);
+            k.non_digit |= date_text::detail::non_digits8(w) << (8 * i);
             k.newline |= detail::zero_bytes8(w ^ detail::kEachByte * '\n') << (8 * i);
         }
         return k;
