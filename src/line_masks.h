@@ -61,13 +61,6 @@ struct Portable {
 #ifdef MDATES_SSE2
 
 struct Sse2 {
-    static std::uint32_t non_digits16(__m128i x) noexcept
-    {
-        const __m128i v = _mm_sub_epi8(x, _mm_set1_epi8('0'));
-        const __m128i digits = _mm_cmpeq_epi8(_mm_min_epu8(v, _mm_set1_epi8(9)), v);  // v <= 9, unsigned
-        return static_cast<std::uint32_t>(_mm_movemask_epi8(digits)) ^ 0xffff;
-    }
-
     static std::uint32_t newlines16(__m128i x) noexcept
     {
         return static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, _mm_set1_epi8('\n'))));
@@ -77,7 +70,8 @@ struct Sse2 {
     {
         const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
         const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16));
-        return {non_digits16(low) | non_digits16(high) << 16, newlines16(low) | newlines16(high) << 16};
+        return {date_text::detail::non_digits16(p) | date_text::detail::non_digits16(p + 16) << 16,
+                newlines16(low) | newlines16(high) << 16};
     }
 };
 
