@@ -267,6 +267,18 @@ TEST(Files, TheLimitOfALineIsTheSameWhereverItFalls)
     }
 }
 
+// A CR before the line feed is the line end's, in messages about results
+// too.
+TEST(Files, ACarriageReturnIsNoPartOfTheQuotedField)
+{
+    const TempFile file("30.2.2011 1\r\n31.12.2147483647 1\r\n");
+    const Ran r = run_program({"-f", file.path()});
+    EXPECT_EQ(lines_of(r.err), (std::vector<std::string>{
+                                   "mdates: " + file.path() + ":1: not a date of the calendar: '30.2.2011' (February 2011 has 28 days)",
+                                   "mdates: " + file.path() + ":2: a shift past the years -2147483648 to 2147483647: '1'",
+                               }));
+}
+
 // Each FILE in turn, each message naming its own; one that cannot be read
 // does not stop the next.
 TEST(Files, SeveralFilesAreReadInTurn)
