@@ -78,7 +78,7 @@ int run_file(const char* name, const operation::Settings& settings, unsigned job
     LineReader lines(fd, watched ? &out : nullptr);
     std::uint64_t size = 0;
     const bool threads = jobs > 1 && !watched && system_io::regular_file_size(fd, size) && file_threads::worth_threads(size);
-    int status = threads ? file_threads::run(lines, name, settings, jobs, out) : file_threads::kNoThreads;
+    int status = threads ? file_threads::run(lines, name, settings, jobs, size, out) : file_threads::kNoThreads;
     if (status == file_threads::kNoThreads) status = run_here(lines, name, settings, watched, out);
     if (!standard_input) system_io::close(fd);
     return status;

@@ -135,8 +135,13 @@ private:
 
 bool worth_threads(std::uint64_t file_size) noexcept { return file_size >= kWorthFrom; }
 
-int run(LineReader& lines, const char* name, const operation::Settings& settings, unsigned jobs, OutputBuffer& out)
+int run(LineReader& lines, const char* name, const operation::Settings& settings, unsigned jobs,
+        std::uint64_t file_size, OutputBuffer& out)
 {
+    // No more threads than the file has blocks.
+    const std::uint64_t blocks = file_size / kBlock + 1;
+    if (blocks < jobs) jobs = static_cast<unsigned>(blocks);
+    if (jobs < 2) return kNoThreads;
     settings.today.date();  // read once, before the threads share it
     Pipeline pipeline(settings, jobs);
     if (!pipeline.ready()) return kNoThreads;

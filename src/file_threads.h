@@ -22,9 +22,10 @@ bool worth_threads(std::uint64_t file_size) noexcept;
 // What run gives when the system gives no thread, before anything is read.
 inline constexpr int kNoThreads = -1;
 
-// The lines of `lines` answered on up to `jobs` threads (jobs > 1) into
-// out; returns kDone or kFailed, as file_mode::run_file does, or
-// kNoThreads.
-int run(LineReader& lines, const char* name, const operation::Settings& settings, unsigned jobs, OutputBuffer& out);
+// The lines of `lines`, a regular file of file_size bytes, answered on up
+// to `jobs` threads (jobs > 1), no more than it has blocks, into out;
+// returns kDone or kFailed, as file_mode::run_file does, or kNoThreads.
+int run(LineReader& lines, const char* name, const operation::Settings& settings, unsigned jobs,
+        std::uint64_t file_size, OutputBuffer& out);
 
 }  // namespace file_threads
