@@ -35,8 +35,9 @@ constexpr date_text::Format output_format(date_text::Format given, Output output
 
 }  // namespace detail
 
-// The result of an operation whose dates are of the calendar; returns the
-// end, or null when a shift leaves the 32-bit years.
+// The result of an interval of dates of the calendar, or of a shift (from
+// a date of the calendar, unless lenient); returns the end, or null when a
+// shift leaves the 32-bit years.
 MDATES_ALWAYS_INLINE char* write_valid_result(char* out, const Operation& op, const Settings& settings)
 {
     if (op.kind == Operation::Kind::interval) {
@@ -63,17 +64,12 @@ MDATES_ALWAYS_INLINE char* write_result(char* out, const Operation& op, const Se
             const std::int32_t n = op.date - op.other;
             const bool negative = settings.signed_interval && Tdmy::test(op.date, op.other) == 2;
             return date_text::write_number(out, negative ? -n : n);
-        } else {
-            if (!mdates::is_valid(op.date) || !mdates::is_valid(op.other)) [[unlikely]] return nullptr;
-            const std::int64_t n = mdates::days_between(op.date, op.other);
-            return date_text::write_number(out, settings.signed_interval || n >= 0 ? n : -n);
         }
-    case Operation::Kind::shift: {
-        Tdmy moved;
-        if (settings.lenient) moved = op.date + static_cast<std::int32_t>(op.count);
-        else if (!mdates::is_valid(op.date) || !mdates::add_days(op.date, op.count, moved)) [[unlikely]] return nullptr;
-        return date_text::write_date(out, moved, detail::output_format(op.format, settings.output));
-    }
+        if (!mdates::is_valid(op.date) || !mdates::is_valid(op.other)) [[unlikely]] return nullptr;
+        return write_valid_result(out, op, settings);
+    case Operation::Kind::shift:
+        if (!settings.lenient && !mdates::is_valid(op.date)) [[unlikely]] return nullptr;
+        return write_valid_result(out, op, settings);
     case Operation::Kind::none: break;
     }
     return out;
