@@ -97,10 +97,7 @@ MDATES_ALWAYS_INLINE bool read_date(const char* p, std::size_t from, Stops& stop
     date = Tdmy{static_cast<std::int32_t>(one_or_two_ending_at(p, e1, l1)),
                 static_cast<std::int32_t>(one_or_two_ending_at(p, e2, l2)),
                 static_cast<std::int32_t>(year_ending_at(p, e3, l3))};
-    // A leading zero is a first digit '0' of a field of two or more.
-    const bool two = (l1 == 2 && p[from] == '0') || (l2 == 2 && p[e1 + 1] == '0');
-    const auto year_digits = static_cast<std::uint8_t>(l3 > 1 && p[e2 + 1] == '0' ? l3 : 0);
-    format = date_text::Format(date_text::Notation::dmy, two, year_digits);
+    format = date_text::dmy_format(l1, p[from], l2, p[e1 + 1], l3, p[e2 + 1]);
     return true;
 }
 

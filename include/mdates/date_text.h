@@ -193,12 +193,30 @@ constexpr DateRead failed(const char* why, Notation notation = Notation::dmy) no
     return r;
 }
 
-constexpr bool leading_zero(const NumberField& f) noexcept { return f.digits > 1 && *(f.end - f.digits) == '0'; }
-
-constexpr std::uint8_t padded_year_digits(const NumberField& year) noexcept
+// The digits a year keeps when written again: all it has, up to
+// kMaxYearDigits, when it has a leading zero.
+constexpr std::uint8_t kept_year_digits(std::size_t digits, char first) noexcept
 {
-    return year.digits < kMaxYearDigits ? static_cast<std::uint8_t>(year.digits) : kMaxYearDigits;
+    if (digits < 2 || first != '0') return 0;
+    return digits < kMaxYearDigits ? static_cast<std::uint8_t>(digits) : kMaxYearDigits;
 }
+
+}  // namespace detail
+
+// The format of a D.M.Y date from the lengths and first digits of its
+// fields: a leading zero is a first digit '0' of a field of two digits or
+// more; one in the day or the month gives two-digit days and months, one
+// in the year keeps the year's digits. Every reader of a date asks this.
+constexpr Format dmy_format(std::size_t day, char day_first, std::size_t month, char month_first, std::size_t year,
+                            char year_first) noexcept
+{
+    const bool two = ((day > 1) & (day_first == '0')) | ((month > 1) & (month_first == '0'));
+    return Format(Notation::dmy, two, detail::kept_year_digits(year, year_first));
+}
+
+namespace detail {
+
+constexpr char first_digit(const NumberField& f) noexcept { return *(f.end - f.digits); }
 
 // After the day and its '.': "m.y"; p moves past the year.
 constexpr DateRead read_dmy(const char*& p, const char* end, const NumberField& day) noexcept
@@ -212,8 +230,10 @@ constexpr DateRead read_dmy(const char*& p, const char* end, const NumberField& 
     DateRead r;
     r.date = Tdmy{static_cast<std::int32_t>(day.value), static_cast<std::int32_t>(month.value),
                   static_cast<std::int32_t>(year.value)};
-    r.two_digits = leading_zero(day) || leading_zero(month);
-    if (leading_zero(year)) r.year_digits = padded_year_digits(year);
+    const Format format = dmy_format(day.digits, first_digit(day), month.digits, first_digit(month), year.digits,
+                                     first_digit(year));
+    r.two_digits = format.two_digits;
+    r.year_digits = format.year_digits;
     return r;
 }
 
@@ -228,7 +248,7 @@ constexpr DateRead read_iso(const char*& p, const char* end, const NumberField& 
     r.notation = Notation::iso;
     r.date = Tdmy{(p[3] - '0') * 10 + (p[4] - '0'), (p[0] - '0') * 10 + (p[1] - '0'),
                   static_cast<std::int32_t>(year.value)};
-    if (year.digits > 4 && leading_zero(year)) r.year_digits = padded_year_digits(year);
+    if (year.digits > 4) r.year_digits = kept_year_digits(year.digits, first_digit(year));  // four are ISO's own
     p += 5;
     return r;
 }
@@ -367,9 +387,9 @@ inline bool read_padded_date(const char*& p, const char* end, DateRead& r) noexc
     r.date = Tdmy{static_cast<std::int32_t>(d), static_cast<std::int32_t>(m),
                   static_cast<std::int32_t>(year_ending_at(year_end, year))};
     r.notation = Notation::dmy;
-    // A leading zero is a first digit '0' of a field of two or more.
-    r.two_digits = ((two_days & (p[0] == '0')) | (two_months & (p[day_end + 1] == '0'))) != 0;
-    r.year_digits = static_cast<std::uint8_t>(year * ((year > 1) & (p[month_end + 1] == '0')));
+    const Format format = dmy_format(day_end, p[0], month, p[day_end + 1], year, p[month_end + 1]);
+    r.two_digits = format.two_digits;
+    r.year_digits = format.year_digits;
     r.error = nullptr;
     p += year_end;
     return true;
@@ -471,7 +491,7 @@ constexpr char* write_year(char* out, std::int32_t y, std::size_t digits) noexce
     return write_unsigned(out, year);
 }
 
-// Any date in any format.
+// Any date in any format, a field at a time (see write_date).
 MDATES_COLD constexpr char* write_any_date(char* out, Tdmy t, Format format) noexcept
 {
     const bool small_fields = static_cast<std::uint32_t>(t.m) < 100 && static_cast<std::uint32_t>(t.d) < 100;
@@ -486,20 +506,12 @@ MDATES_COLD constexpr char* write_any_date(char* out, Tdmy t, Format format) noe
         out = write_two_digits(out, static_cast<std::uint32_t>(t.d));
         *out++ = '.';
         out = write_two_digits(out, static_cast<std::uint32_t>(t.m));
-    } else if (small_fields) {  // the day and month of nearly every date
-        out = write_one_or_two_digits(out, static_cast<std::uint32_t>(t.d));
-        *out++ = '.';
-        out = write_one_or_two_digits(out, static_cast<std::uint32_t>(t.m));
     } else {
         out = write_number(out, t.d);
         *out++ = '.';
         out = write_number(out, t.m);
     }
     *out++ = '.';
-    if (static_cast<std::uint32_t>(t.y) - 1000 < 9000 && format.year_digits <= 4) {  // a year of four digits
-        const auto y = static_cast<std::uint32_t>(t.y);
-        return write_two_digits(write_two_digits(out, y / 100), y % 100);
-    }
     return write_year(out, t.y, format.year_digits);
 }
 
