@@ -105,35 +105,25 @@ MDATES_TARGET_AVX2 MDATES_ALWAYS_INLINE const char* answer(const Table& shapes, 
     const __m128i pairs = _mm_maddubs_epi16(gathered, _mm_set1_epi16(0x010a));  // 10 a + b, for bytes a b
     const __m128i fours = _mm_madd_epi16(pairs, _mm_set_epi16(1, 100, 1, 100, 1, 100, 0, 0));
 
-    // Computed and written here, in registers: nothing read from the line
-    // goes through memory on its way to the result.
-    const Tdmy date{static_cast<std::int32_t>(_mm_extract_epi16(pairs, 0)),
-                    static_cast<std::int32_t>(_mm_extract_epi16(pairs, 1)), _mm_extract_epi32(fours, 1)};
-    if (!mdates::is_valid(date)) return nullptr;
-    char* end;
+    operation::Operation op;
+    op.date = Tdmy{static_cast<std::int32_t>(_mm_extract_epi16(pairs, 0)),
+                   static_cast<std::int32_t>(_mm_extract_epi16(pairs, 1)), _mm_extract_epi32(fours, 1)};
+    if (!mdates::is_valid(op.date)) return nullptr;
     if (shape->interval) {
-        const Tdmy other{static_cast<std::int32_t>(_mm_extract_epi16(pairs, 4)),
-                         static_cast<std::int32_t>(_mm_extract_epi16(pairs, 5)), _mm_extract_epi32(fours, 3)};
-        if (!mdates::is_valid(other)) return nullptr;
-        const std::int64_t n = mdates::days_between(date, other);
-        const std::int64_t flip = settings.signed_interval ? 0 : n >> 63;  // the magnitude, with no branch
-        end = date_text::write_number(out, (n ^ flip) - flip);
+        op.kind = operation::Operation::Kind::interval;
+        op.other = Tdmy{static_cast<std::int32_t>(_mm_extract_epi16(pairs, 4)),
+                        static_cast<std::int32_t>(_mm_extract_epi16(pairs, 5)), _mm_extract_epi32(fours, 3)};
+        if (!mdates::is_valid(op.other)) return nullptr;
     } else {
+        op.kind = operation::Operation::Kind::shift;
         const std::int64_t count = std::int64_t{_mm_extract_epi32(fours, 2)} * 10000 + _mm_extract_epi32(fours, 3);
-        Tdmy moved;
-        if (!mdates::add_days(date, sign == '-' ? -count : count, moved)) return nullptr;  // within 32 bits when lenient
-        date_text::Format format = date_text::Notation::iso;
-        if (!shape->iso) {
-            // A leading zero is a first digit '0' of a field of two or more;
-            // found with no branch, as it varies from line to line.
-            const bool two = ((shape->day_digits == 2) & (p[shape->day_at] == '0')) |
-                             ((shape->month_digits == 2) & (p[shape->month_at] == '0'));
-            const auto year =
-                static_cast<std::uint8_t>(shape->year_digits * ((shape->year_digits > 1) & (p[shape->year_at] == '0')));
-            format = date_text::Format(date_text::Notation::dmy, two, year);
-        }
-        end = date_text::write_date(out, moved, operation::detail::output_format(format, settings.output));
+        op.count = sign == '-' ? -count : count;
+        op.format = shape->iso ? date_text::Format(date_text::Notation::iso)
+                               : date_text::dmy_format(shape->day_digits, p[shape->day_at], shape->month_digits,
+                                                       p[shape->month_at], shape->year_digits, p[shape->year_at]);
     }
+    char* const end = operation::write_valid_result(out, op, settings);
+    if (!end) return nullptr;
     *end = '\n';
     out = end + 1;
     return p + length + 1;
