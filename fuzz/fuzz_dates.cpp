@@ -2,8 +2,10 @@
 // into the date reader and as a line of a file. Under the sanitizers any
 // undefined behaviour stops the run; where one-day stepping stays short,
 // the results must equal it; whatever the reader takes writes back to text
-// that reads as the same date; and a line that the fast path answers gets
-// the general path's answer, for each vector code.
+// that reads as the same date; a line that the fast path answers gets the
+// general path's answer, for each vector code; and the lines of a block,
+// eight at a time where they can be, get the answers of each line alone.
+#include "block_answers.h"
 #include "common_lines.h"
 #include "line_masks.h"
 #include "line_shapes.h"
@@ -137,6 +139,46 @@ void check_line(const std::string& text, bool lenient)
 #endif
 }
 
+// The answers of a block's lines, as text and numbered problems.
+std::string block_answers_of(const std::string& text, const operation::Settings& settings)
+{
+    const std::string block = std::string(common_lines::kFrontPadding, '9') + text +
+                              std::string(common_lines::kBackPadding, '\n');
+    const char* begin = block.data() + common_lines::kFrontPadding;
+    block_answers::Held held;
+    const std::uint64_t lines = block_answers::answer(begin, begin + text.size(), settings, held);
+    std::string all = std::to_string(lines) + ":" + std::string(held.data(), held.size());
+    for (const auto& problem : held.problems) all += "|" + std::to_string(problem.line) + ":" + problem.text;
+    return all;
+}
+
+// Each line of the text eight times and once more, so that lines go
+// eight at a time; the answers are those of the lines alone.
+void check_block(const std::string& text, const operation::Settings& settings)
+{
+    std::string block;
+    std::string want_text;
+    std::string want_problems;
+    std::uint64_t number = 0;
+    std::size_t from = 0;
+    for (int lines = 0; from < text.size() && lines < 8; ++lines) {
+        std::size_t newline = text.find('\n', from);
+        if (newline == std::string::npos) newline = text.size();
+        const std::string line = text.substr(from, newline - from) + "\n";
+        from = newline + 1;
+        const std::string alone = block_answers_of(line, settings);
+        const std::size_t colon = alone.find(':');
+        const std::size_t bar = alone.find('|');
+        for (int k = 0; k < 9; ++k) {
+            block += line;
+            ++number;
+            want_text += alone.substr(colon + 1, bar == std::string::npos ? std::string::npos : bar - colon - 1);
+            if (bar != std::string::npos) want_problems += "|" + std::to_string(number) + alone.substr(alone.find(':', bar));
+        }
+    }
+    check(block_answers_of(block, settings) == std::to_string(number) + ":" + want_text + want_problems);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -160,8 +202,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     else check(days > kShortRun);
 
     const bool lenient = in.ConsumeBool();
+    const bool signed_interval = in.ConsumeBool();
+    const auto output =
+        in.PickValueInArray({operation::Output::as_given, operation::Output::dmy, operation::Output::iso});
     const std::string text = in.ConsumeRemainingBytesAsString();
     check_text(text);
     check_line(text, lenient);
+    check_block(text, operation::Settings{lenient, signed_interval, output, operation::Today(fixed_today)});
     return 0;
 }

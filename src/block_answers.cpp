@@ -1,6 +1,7 @@
 #include "block_answers.h"
 
 #include "common_lines.h"
+#include "line_batches.h"
 #include "line_masks.h"
 #include "line_reader.h"
 #include "line_shapes.h"
@@ -70,6 +71,8 @@ private:
 // The fast path of one vector code: the common shapes of common_lines.h.
 template <class Vector>
 struct Common {
+    static constexpr bool kBatches = false;
+
     MDATES_ALWAYS_INLINE static const char* answer(const char* p, const char* end, char*& at,
                                                    const operation::Settings& settings) noexcept
     {
@@ -78,8 +81,22 @@ struct Common {
 };
 
 #ifdef MDATES_AVX2
-// With AVX2, the table of shapes first.
+// With AVX2, eight lines at a time where they are of the table of shapes;
+// a line at a time by the table first.
 struct Shapes {
+    static constexpr bool kBatches = true;
+
+    MDATES_TARGET_AVX2 static unsigned batch(const char* base, const std::uint32_t* starts, char*& at,
+                                             const operation::Settings& settings) noexcept
+    {
+        return line_batches::answer(line_shapes::table(), base, starts, at, settings);
+    }
+
+    MDATES_TARGET_AVX2 static std::size_t starts(const char* begin, const char* end, std::uint32_t* starts) noexcept
+    {
+        return line_batches::find_starts(begin, end, starts);
+    }
+
     MDATES_TARGET_AVX2 static const char* answer(const char* p, const char* end, char*& at,
                                                                       const operation::Settings& settings) noexcept
     {
@@ -90,26 +107,74 @@ struct Shapes {
 };
 #endif
 
+// The line at p, by the fast path or else by the general one, as line
+// `number`; returns the start of the next line.
+template <class Fast, class Out>
+MDATES_ALWAYS_INLINE const char* answer_line(const char* p, const char* end, const operation::Settings& settings,
+                                             Out& out, Problems& problems, std::uint64_t number)
+{
+    char* at = out.room(operation::kMaxResult + 1);
+    if (const char* next = Fast::answer(p, end, at, settings)) [[likely]] {
+        out.commit(at);
+        return next;
+    }
+    const auto* newline = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+    const char* const line_end = newline ? newline : end;
+    const Problem problem = general_line(std::string_view(p, static_cast<std::size_t>(line_end - p)), settings, out);
+    if (problem) problems.add(number, problem);
+    return newline ? newline + 1 : end;
+}
+
+#ifdef MDATES_AVX2
+// Eight lines at a time where the batch takes them, else one at a time:
+// the lines of a window of the block at a time, their starts found first.
+template <class Fast, class Out>
+MDATES_ALWAYS_INLINE std::uint64_t answer_in_batches(const char* p, const char* end,
+                                                     const operation::Settings& settings, Out& out,
+                                                     Problems& problems)
+{
+    // A window holds any line the reader keeps whole, under 4100 bytes.
+    constexpr std::size_t kWindow = 8192;
+    static_assert(LineReader::kMaxLine + 4 < kWindow);
+    std::uint32_t starts[kWindow + 8];
+    std::uint64_t number = 0;
+    while (p != end) {
+        const char* const window_end = static_cast<std::size_t>(end - p) > kWindow ? p + kWindow : end;
+        const std::size_t lines = Fast::starts(p, window_end, starts);
+        if (lines == 0) {  // the last line, with no line feed, or one longer than a window
+            p = answer_line<Fast>(p, end, settings, out, problems, ++number);
+            continue;
+        }
+        std::size_t i = 0;
+        while (i + line_batches::kLines <= lines) {
+            char* at = out.room(line_batches::kRoom);
+            const unsigned n = Fast::batch(p, starts + i, at, settings);
+            out.commit(at);
+            number += n;
+            i += n;
+            if (n < line_batches::kLines) {
+                answer_line<Fast>(p + starts[i], end, settings, out, problems, ++number);
+                ++i;
+            }
+        }
+        for (; i < lines; ++i) answer_line<Fast>(p + starts[i], end, settings, out, problems, ++number);
+        p += starts[lines];
+    }
+    return number;
+}
+#endif
+
 // Each line by the fast path, or else by the general one.
 template <class Fast, class Out>
 MDATES_ALWAYS_INLINE std::uint64_t answer_lines(const char* p, const char* end, const operation::Settings& settings,
                                                 Out& out, Problems& problems)
 {
+#ifdef MDATES_AVX2
+    if constexpr (Fast::kBatches)
+        if (!settings.lenient) return answer_in_batches<Fast>(p, end, settings, out, problems);
+#endif
     std::uint64_t number = 0;
-    while (p != end) {
-        ++number;
-        char* at = out.room(operation::kMaxResult + 1);
-        if (const char* next = Fast::answer(p, end, at, settings)) [[likely]] {
-            out.commit(at);
-            p = next;
-            continue;
-        }
-        const auto* newline = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
-        const char* const line_end = newline ? newline : end;
-        const Problem problem = general_line(std::string_view(p, static_cast<std::size_t>(line_end - p)), settings, out);
-        if (problem) problems.add(number, problem);
-        p = newline ? newline + 1 : end;
-    }
+    while (p != end) p = answer_line<Fast>(p, end, settings, out, problems, ++number);
     return number;
 }
 

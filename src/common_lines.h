@@ -26,9 +26,11 @@
 
 namespace common_lines {
 
-// Readable bytes needed before a line's start and after its end.
+// Readable bytes needed before a line's start and after its end: 32 for
+// a line read whole, 64 for the line feeds of a block found 64 bytes at a
+// time (line_batches.h).
 inline constexpr std::size_t kFrontPadding = 8;
-inline constexpr std::size_t kBackPadding = 32;
+inline constexpr std::size_t kBackPadding = 64;
 
 namespace detail {
 

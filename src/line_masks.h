@@ -77,7 +77,8 @@ struct Sse2 {
 
 #if defined(__GNUC__)
 #define MDATES_AVX2 1
-#define MDATES_TARGET_AVX2 [[gnu::target("avx2")]]
+// With the bit instructions that every processor with AVX2 has.
+#define MDATES_TARGET_AVX2 [[gnu::target("avx2,bmi,bmi2")]]
 
 struct Avx2 {
     MDATES_TARGET_AVX2 static Masks masks(const char* p) noexcept
@@ -90,8 +91,11 @@ struct Avx2 {
     }
 };
 
-// Whether this processor runs AVX2.
-inline bool has_avx2() noexcept { return __builtin_cpu_supports("avx2"); }
+// Whether this processor runs AVX2, and the bit instructions with it.
+inline bool has_avx2() noexcept
+{
+    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2");
+}
 #endif
 
 #endif

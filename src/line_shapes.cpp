@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace line_shapes {
@@ -76,18 +77,35 @@ Table::Table()
 {
     static std::unique_ptr<Shape[]> storage(new Shape[1024]);
     shapes_ = storage.get();
-    // Every first date, a blank, and every second date or count.
+    // The shape of no line, in the slots of no key: every byte a tab,
+    // which a line's blanked bytes never hold.
+    Shape& none = shapes_[count_++];
+    none = Shape{};
+    std::memset(none.separators, '\t', sizeof none.separators);
+    none.separator_bits = ~std::uint32_t{0};
+    std::memset(none.gather_low, 0x80, 16);
+    std::memset(none.gather_high, 0x80, 16);
+
+    // Every first date, a blank, and every second date or count; common
+    // when its dates have years of four digits.
+    struct Entry {
+        std::uint32_t key;
+        Shape shape;
+        bool common;
+    };
+    std::vector<Entry> entries;
     const std::vector<DateShape> dates = date_shapes();
     for (const DateShape& first : dates) {
-        std::vector<Layout> lines;
+        std::vector<std::pair<Layout, bool>> lines;
         lines.reserve(dates.size() + 16);
+        const bool four = first.d == 0 || first.y == 4;
         for (const DateShape& second : dates) {
             Layout line;
             add_date(line, first.d, first.m, first.y, 0, true);
             line.separator(' ');
             add_date(line, second.d, second.m, second.y, 8, false);
             line.shape.interval = 1;
-            lines.push_back(line);
+            lines.push_back({line, four && (second.d == 0 || second.y == 4)});
         }
         for (const int sign : {0, 1}) {
             for (int n = 1; n <= 8; ++n) {
@@ -99,14 +117,19 @@ Table::Table()
                     line.separator('+');
                 }
                 line.digits(n, 15);
-                lines.push_back(line);
+                lines.push_back({line, four});
             }
         }
-        for (Layout& line : lines) {
+        for (auto& [line, common] : lines) {
             line.separator('\n');
             if (line.at() > 32) continue;
             Shape& shape = line.shape;
             shape.iso = first.d == 0;
+            shape.word = (shape.iso ? kIso : 0) | (shape.interval ? kInterval : 0);
+            if (!shape.iso)
+                shape.word |= std::uint32_t{shape.day_digits} << kDayDigits |
+                              std::uint32_t{shape.month_digits} << kMonthDigits |
+                              std::uint32_t{shape.year_digits} << kYearDigits;
             std::memset(shape.gather_low, 0x80, 16);
             std::memset(shape.gather_high, 0x80, 16);
             std::uint32_t key = 0;
@@ -121,9 +144,26 @@ Table::Table()
                 shape.separators[i] = static_cast<char>(-1 - b);
                 shape.separator_bits |= std::uint32_t{1} << i;
             }
-            add(key, shape);
+            entries.push_back({key, shape, common});
         }
     }
+
+    // A multiplier that hashes each common key to a slot of its own, so
+    // that at_home finds them all; the others go where probing puts them.
+    for (;; multiplier_ += 0x2468ACE0u) {
+        std::vector<std::uint32_t> keys(kSlots);
+        bool apart = true;
+        for (const Entry& e : entries) {
+            if (!e.common) continue;
+            const std::uint32_t i = hash(e.key);
+            apart = apart && (keys[i] == 0 || keys[i] == e.key);
+            keys[i] = e.key;
+        }
+        if (apart) break;
+    }
+    for (const bool common : {true, false})
+        for (const Entry& e : entries)
+            if (e.common == common) add(e.key, e.shape);
 }
 
 void Table::add(std::uint32_t key, const Shape& shape)

@@ -35,7 +35,15 @@ struct Shape {
     std::uint8_t sign_at;          // the place of a COUNT's sign, 0 for none
     std::uint8_t day_digits, month_digits, year_digits;  // of the first date
     std::uint8_t day_at, month_at, year_at;              // where its fields start
+    // The shape in a word, for eight lines at a time (line_batches.h): the
+    // digits of the first date's day, month and year in the bits of
+    // kDayDigits, kMonthDigits and kYearDigits (none for YYYY-MM-DD), and
+    // kIso and kInterval.
+    std::uint32_t word;
 };
+
+inline constexpr int kDayDigits = 8, kMonthDigits = 10, kYearDigits = 12;  // 2, 2 and 3 bits from there
+inline constexpr std::uint32_t kIso = 1u << 29, kInterval = 1u << 30;
 
 // The table: shapes by the mask of the line, found by linear probing.
 class Table {
@@ -52,17 +60,28 @@ public:
         }
     }
 
+    // The shape in the slot where the key hashes, with no turn taken: the
+    // key's own when `found`, else another one or a shape that has no line
+    // (which takes no line). The common shapes are all found there.
+    const Shape& at_home(std::uint32_t key, bool& found) const noexcept
+    {
+        const std::uint32_t i = hash(key);
+        found = keys_[i] == key;
+        return shapes_[index_[i]];
+    }
+
 private:
     // Few keys in many slots, so that a key is nearly always where it
     // hashes, and the lookup takes no turn that varies from line to line.
     static constexpr std::uint32_t kSlots = 16384;
-    static std::uint32_t hash(std::uint32_t key) noexcept { return (key * 0x9E3779B1u) >> 18; }
+    std::uint32_t hash(std::uint32_t key) const noexcept { return (key * multiplier_) >> 18; }
     void add(std::uint32_t key, const Shape& shape);
 
     std::uint32_t keys_[kSlots] = {};
-    std::uint16_t index_[kSlots] = {};
+    std::uint16_t index_[kSlots] = {};  // 0 in a slot of no key: the shape of no line
     Shape* shapes_;
     std::uint16_t count_ = 0;
+    std::uint32_t multiplier_ = 0x9E3779B1u;
 };
 
 const Table& table();

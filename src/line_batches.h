@@ -1,0 +1,573 @@
+// Eight lines of the table of shapes (line_shapes.h) answered together,
+// for processors with AVX2. Each line is read as the table reads it, into
+// its eight numbers; the eight lines' numbers are then turned around, so
+// that one vector holds a field of all of them, and the calendar's checks,
+// the day numbers, the dates of the shifts and the digits of the intervals
+// are computed for the eight lines at once. Each line's text is then put
+// together from those digits and stored in a few wide writes.
+//
+// The lines are answered in order up to the first one the batch does not
+// take: a line of no shape of the table, a date off the calendar; that
+// line and those after it are left to the caller, which answers the next
+// one by the path of a single line. Where the batch answers, it gives the
+// text of that path (tested against the general path, and fuzzed). Not for
+// lenient settings, whose results the batch does not know.
+#pragma once
+
+#include "line_masks.h"
+#include "line_shapes.h"
+#include "operation.h"
+#include "result_text.h"
+
+#include <mdates/compiler.h>
+#include <mdates/date_text.h>
+#include <mdates/mdates.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#ifdef MDATES_AVX2
+
+namespace line_batches {
+
+inline constexpr unsigned kLines = 8;
+// Room for the results of a batch and their line feeds, with the bytes a
+// wide write may leave past the last of them.
+inline constexpr std::size_t kRoom = kLines * (operation::kMaxResult + 1) + 16;
+
+namespace detail {
+
+using line_shapes::Shape;
+
+// The eight lines as read: for each its numbers in the table's places
+// (day, month, year's hundreds and units of the first date, then those of
+// the second or the COUNT's four pairs of digits), and a word of what else
+// the batch needs of it.
+struct Read {
+    alignas(32) std::int16_t numbers[kLines][8];
+    // The byte where a COUNT's sign may be, in the low byte of the shape's
+    // word (line_shapes::Shape), with kTaken when the line is of the
+    // shape. Made into a vector from registers: a vector load of eight
+    // smaller stores would wait for them.
+    std::uint32_t word[kLines];
+};
+
+inline constexpr std::uint32_t kTaken = 1u << 31;
+
+// Line i, of `length` bytes before its line feed at p, as
+// line_shapes::answer reads it.
+MDATES_TARGET_AVX2 MDATES_ALWAYS_INLINE void read_line(const line_shapes::Table& shapes, const char* p,
+                                                      std::uint32_t length, Read& read, unsigned i) noexcept
+{
+    const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    const __m256i v = _mm256_sub_epi8(x, _mm256_set1_epi8('0'));
+    const auto digits = static_cast<std::uint32_t>(
+        _mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_min_epu8(v, _mm256_set1_epi8(9)), v)));
+    const std::uint32_t key = _bzhi_u32(~digits, length + 1);  // up to the line feed
+    bool found;
+    const Shape& shape = shapes.at_home(key, found);
+
+    const __m256i tabs = _mm256_cmpeq_epi8(x, _mm256_set1_epi8('\t'));
+    const __m256i blanked = _mm256_blendv_epi8(x, _mm256_set1_epi8(' '), tabs);
+    const auto same = static_cast<std::uint32_t>(_mm256_movemask_epi8(
+        _mm256_cmpeq_epi8(blanked, _mm256_load_si256(reinterpret_cast<const __m256i*>(shape.separators)))));
+    const auto sign = static_cast<unsigned char>(p[shape.sign_at]);  // with no sign, a digit
+    // '+' and '-' are the two bytes of 0x2b | 2 with that bit or not.
+    const bool signed_right = (shape.sign_at == 0) | (((sign - '+') & 0xfd) == 0);
+    const bool taken =
+        found & (length < 32) & ((same & shape.separator_bits) == shape.separator_bits) & signed_right;
+
+    const __m128i gathered = _mm_or_si128(
+        _mm_shuffle_epi8(_mm256_castsi256_si128(v), _mm_load_si128(reinterpret_cast<const __m128i*>(shape.gather_low))),
+        _mm_shuffle_epi8(_mm256_extracti128_si256(v, 1),
+                         _mm_load_si128(reinterpret_cast<const __m128i*>(shape.gather_high))));
+    _mm_store_si128(reinterpret_cast<__m128i*>(read.numbers[i]),
+                    _mm_maddubs_epi16(gathered, _mm_set1_epi16(0x010a)));  // 10 a + b, for digits a b
+    read.word[i] = shape.word | sign | std::uint32_t{taken} << 31;
+}
+
+// The numbers' fields, each for the eight lines, in 32-bit lanes.
+struct Fields {
+    __m256i day, month, year;  // of the first date
+    __m256i other_day, other_month, other_year, count;
+    __m256i word;  // as Read has it
+};
+
+MDATES_TARGET_AVX2 MDATES_ALWAYS_INLINE Fields fields(const Read& read) noexcept
+{
+    __m128i r[kLines];
+#pragma GCC unroll 8
+    for (unsigned i = 0; i < kLines; ++i) r[i] = _mm_load_si128(reinterpret_cast<const __m128i*>(read.numbers[i]));
+    // Eight rows of eight into eight columns: pairs, then fours, then eights.
+    __m128i t[kLines], u[kLines], c[kLines];
+#pragma GCC unroll 8
+    for (unsigned i = 0; i < kLines; i += 2) {
+        t[i] = _mm_unpacklo_epi16(r[i], r[i + 1]);
+        t[i + 1] = _mm_unpackhi_epi16(r[i], r[i + 1]);
+    }
+#pragma GCC unroll 8
+    for (unsigned i = 0; i < kLines; i += 4) {
+        u[i] = _mm_unpacklo_epi32(t[i], t[i + 2]);
+        u[i + 1] = _mm_unpackhi_epi32(t[i], t[i + 2]);
+        u[i + 2] = _mm_unpacklo_epi32(t[i + 1], t[i + 3]);
+        u[i + 3] = _mm_unpackhi_epi32(t[i + 1], t[i + 3]);
+    }
+#pragma GCC unroll 8
+    for (unsigned i = 0; i < 4; ++i) {
+        c[2 * i] = _mm_unpacklo_epi64(u[i], u[i + 4]);
+        c[2 * i + 1] = _mm_unpackhi_epi64(u[i], u[i + 4]);
+    }
+    // c[k]: number k of every line. Two pairs of digits make a number of
+    // up to four digits, still in 16 bits; four make the COUNT.
+    const __m128i hundred = _mm_set1_epi16(100);
+    const __m128i year = _mm_add_epi16(_mm_mullo_epi16(c[2], hundred), c[3]);
+    const __m128i other_year = _mm_add_epi16(_mm_mullo_epi16(c[6], hundred), c[7]);
+    const __m128i count_high = _mm_add_epi16(_mm_mullo_epi16(c[4], hundred), c[5]);
+    Fields f;
+    const std::uint32_t* const e = read.word;
+    f.word = _mm256_setr_epi32(static_cast<std::int32_t>(e[0]), static_cast<std::int32_t>(e[1]),
+                                  static_cast<std::int32_t>(e[2]), static_cast<std::int32_t>(e[3]),
+                                  static_cast<std::int32_t>(e[4]), static_cast<std::int32_t>(e[5]),
+                                  static_cast<std::int32_t>(e[6]), static_cast<std::int32_t>(e[7]));
+    f.day = _mm256_cvtepi16_epi32(c[0]);
+    f.month = _mm256_cvtepi16_epi32(c[1]);
+    f.year = _mm256_cvtepi16_epi32(year);
+    f.other_day = _mm256_cvtepi16_epi32(c[4]);
+    f.other_month = _mm256_cvtepi16_epi32(c[5]);
+    f.other_year = _mm256_cvtepi16_epi32(other_year);
+    const __m256i count = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_cvtepi16_epi32(count_high), _mm256_set1_epi32(10000)),
+                                           f.other_year);
+    const __m256i negative = _mm256_cmpeq_epi32(_mm256_and_si256(f.word, _mm256_set1_epi32(0xff)), _mm256_set1_epi32('-'));
+    f.count = _mm256_sub_epi32(_mm256_xor_si256(count, negative), negative);
+    return f;
+}
+
+// Lanes of dates of the calendar, of years 0 to 9999 and fields below 100.
+MDATES_TARGET_AVX2 MDATES_ALWAYS_INLINE __m256i on_calendar(__m256i d, __m256i m, __m256i y) noexcept
+{
+    // 31 days in the odd months up to July and in the even ones from
+    // August, 30 in the others; February's by the year.
+    const __m256i one = _mm256_set1_epi32(1);
+    __m256i length = _mm256_or_si256(_mm256_set1_epi32(30),
+                                     _mm256_and_si256(_mm256_xor_si256(m, _mm256_srli_epi32(m, 3)), one));
+    const __m256i leap = _mm256_cmpeq_epi32(_mm256_and_si256(y, _mm256_set1_epi32(3)), _mm256_setzero_si256());
+    const __m256i february = _mm256_sub_epi32(_mm256_set1_epi32(28), leap);
+    length = _mm256_blendv_epi8(length, february, _mm256_cmpeq_epi32(m, _mm256_set1_epi32(2)));
+    const __m256i month_ok =
+        _mm256_andnot_si256(_mm256_cmpgt_epi32(one, m), _mm256_cmpgt_epi32(_mm256_set1_epi32(13), m));
+    const __m256i day_ok = _mm256_andnot_si256(_mm256_cmpgt_epi32(one, d), _mm256_cmpgt_epi32(_mm256_add_epi32(length, one), d));
+    return _mm256_and_si256(month_ok, day_ok);
+}
+
+// The days before a month of a year from March, month 0 being March:
+// floor((153 m + 2) / 5), as (979 m + 19) / 32 gives it for m of 0 to 11.
+MDATES_TARGET_AVX2 MDATES_ALWAYS_INLINE __m256i days_before(__m256i march_month) noexcept
+{
+    return _mm256_srli_epi32(_mm256_add_epi32(_mm256_mullo_epi32(march_month, _mm256_set1_epi32(979)),
+                                              _mm256_set1_epi32(19)),
+                             5);
+}
+
+// A day number of a date of the calendar, 1 on 1 March of year 0, counted
+// in years from March: January and February are the last months of the
+// year before. Every fourth such year ends in a leap day.
+MDATES_TARGET_AVX2 MDATES_ALWAYS_INLINE __m256i day_number(__m256i d, __m256i m, __m256i y) noexcept
+{
+    const __m256i early = _mm256_cmpgt_epi32(_mm256_set1_epi32(3), m);  // January, February: -1
+    const __m256i years = _mm256_add_epi32(y, early);
+    const __m256i month = _mm256_add_epi32(_mm256_sub_epi32(m, _mm256_set1_epi32(3)),
+                                           _mm256_and_si256(early, _mm256_set1_epi32(12)));
+    const __m256i days = _mm256_add_epi32(_mm256_mullo_epi32(years, _mm256_set1_epi32(365)), _mm256_srai_epi32(years, 2));
+    return _mm256_add_epi32(_mm256_add_epi32(days, days_before(month)), d);
+}
+
+// The high part of each lane times a 32-bit constant, shifted right by s
+// of 32 to 63: a division by a constant, for lanes below 2^31.
+template <int s>
+MDATES_TARGET_AVX2 MDATES_ALWAYS_INLINE __m256i multiply_high(__m256i x, std::uint32_t multiplier) noexcept
+{
+    const __m256i k = _mm256_set1_epi32(static_cast<std::int32_t>(multiplier));
+    const __m256i even = _mm256_srli_epi64(_mm256_mul_epu32(x, k), s);
+    const __m256i odd = _mm256_slli_epi64(_mm256_srli_epi64(_mm256_mul_epu32(_mm256_srli_epi64(x, 32), k), s), 32);
+    return _mm256_blend_epi32(even, odd, 0xaa);
+}
+
+struct Dates {
+    __m256i day, month, year;
+};
+
+// The dates of day numbers (as day_number counts them) within 10^8 days
+// of 0. The days are counted from a year -400000, so that they stay
+// positive, in 4-year cycles of 1461 days; four times the day plus 3,
+// divided by 1461, gives the year, and the rest the day in it.
+MDATES_TARGET_AVX2 MDATES_ALWAYS_INLINE Dates from_day_number(__m256i z) noexcept
+{
+    constexpr std::int32_t kYears = 400000;
+    constexpr std::int32_t kDays = kYears / 4 * 1461;
+    const __m256i n = _mm256_add_epi32(_mm256_slli_epi32(_mm256_add_epi32(z, _mm256_set1_epi32(kDays - 1)), 2),
+                                       _mm256_set1_epi32(3));  // below 2^31 for |z| < 1.4 10^8
+    const __m256i years = multiply_high<41>(n, 1505149388);  // n / 1461, exact below 6.9 10^9
+    const __m256i day = _mm256_srli_epi32(_mm256_sub_epi32(n, _mm256_mullo_epi32(years, _mm256_set1_epi32(1461))), 2);
+    // The month from March: (5 day + 2) / 153, as (535 day + 331) / 2^14
+    // gives it for days 0 to 365.
+    const __m256i month =
+        _mm256_srli_epi32(_mm256_add_epi32(_mm256_mullo_epi32(day, _mm256_set1_epi32(535)), _mm256_set1_epi32(331)), 14);
+    Dates t;
+    t.day = _mm256_add_epi32(_mm256_sub_epi32(day, days_before(month)), _mm256_set1_epi32(1));
+    const __m256i next_year = _mm256_cmpgt_epi32(month, _mm256_set1_epi32(9));  // January, February: -1
+    t.month = _mm256_add_epi32(month, _mm256_sub_epi32(_mm256_set1_epi32(3), _mm256_and_si256(next_year, _mm256_set1_epi32(12))));
+    t.year = _mm256_sub_epi32(_mm256_sub_epi32(years, _mm256_set1_epi32(kYears)), next_year);
+    return t;
+}
+
+// Eight digits of each of four numbers below 10^8 in 64-bit lanes, split
+// into their halves of four: as date_text's eight_digits, in each lane.
+MDATES_TARGET_AVX2 MDATES_ALWAYS_INLINE __m256i eight_digits(__m256i halves) noexcept
+{
+    const __m256i hundreds = _mm256_srli_epi32(_mm256_mullo_epi32(halves, _mm256_set1_epi32(10486)), 20);
+    const __m256i pairs = _mm256_or_si256(
+        hundreds, _mm256_slli_epi32(_mm256_sub_epi32(halves, _mm256_mullo_epi16(hundreds, _mm256_set1_epi16(100))), 16));
+    const __m256i tens = _mm256_srli_epi16(_mm256_mullo_epi16(pairs, _mm256_set1_epi16(103)), 10);
+    const __m256i digits = _mm256_or_si256(
+        tens, _mm256_slli_epi16(_mm256_sub_epi16(pairs, _mm256_mullo_epi16(tens, _mm256_set1_epi16(10))), 8));
+    return _mm256_add_epi8(digits, _mm256_set1_epi8('0'));
+}
+
+// Two digits of each number below 100, as ASCII in the low 16 bits of its
+// lane, the tens first.
+MDATES_TARGET_AVX2 MDATES_ALWAYS_INLINE __m256i two_digits(__m256i x) noexcept
+{
+    const __m256i tens = _mm256_srli_epi32(_mm256_mullo_epi32(x, _mm256_set1_epi32(103)), 10);
+    const __m256i units = _mm256_sub_epi32(x, _mm256_mullo_epi32(tens, _mm256_set1_epi32(10)));
+    return _mm256_add_epi32(_mm256_or_si256(tens, _mm256_slli_epi32(units, 8)), _mm256_set1_epi32('0' * 0x0101));
+}
+
+// A bit mask of eight lanes as a vector: lane i all ones when bit i is set.
+MDATES_TARGET_AVX2 MDATES_ALWAYS_INLINE __m256i lanes_of(std::uint32_t bits) noexcept
+{
+    const __m256i each = _mm256_setr_epi32(1, 2, 4, 8, 16, 32, 64, 128);
+    return _mm256_cmpeq_epi32(_mm256_and_si256(_mm256_set1_epi32(static_cast<std::int32_t>(bits)), each), each);
+}
+
+MDATES_TARGET_AVX2 MDATES_ALWAYS_INLINE std::uint32_t bits_of(__m256i lanes) noexcept
+{
+    return static_cast<std::uint32_t>(_mm256_movemask_ps(_mm256_castsi256_ps(lanes)));
+}
+
+// Each line's text in two words of eight bytes, of which the first
+// `length` bytes are its, for each: for an interval its number and then
+// the line feed, for a shift its date's text up to the year and then the
+// year and the line feed. The words of lines 0, 1, 4 and 5 are in the
+// first vector of each, those of 2, 3, 6 and 7 in the second, as the
+// 32-bit halves of eight lines make them (word()).
+struct Texts {
+    __m256i first[2], second[2];
+    __m256i first_length, second_length;  // by line
+};
+
+constexpr unsigned word(unsigned i) noexcept
+{
+    constexpr unsigned kWords[kLines] = {0, 1, 4, 5, 2, 3, 6, 7};
+    return kWords[i];
+}
+
+// Words from their low and high halves, by line.
+MDATES_TARGET_AVX2 MDATES_ALWAYS_INLINE void words(__m256i low, __m256i high, __m256i (&to)[2]) noexcept
+{
+    to[0] = _mm256_unpacklo_epi32(low, high);
+    to[1] = _mm256_unpackhi_epi32(low, high);
+}
+
+// The texts of intervals: the number, after a '-' when it is negative,
+// with no leading zero. An interval of dates of the years 0 to 9999 is
+// below 3.7 10^6 either way: seven digits, and the sign, in a word.
+MDATES_TARGET_AVX2 MDATES_ALWAYS_INLINE Texts interval_texts(__m256i n) noexcept
+{
+    const __m256i magnitude = _mm256_abs_epi32(n);
+    const __m256i high = multiply_high<40>(magnitude, 109951163);  // magnitude / 10000
+    const __m256i low = _mm256_sub_epi32(magnitude, _mm256_mullo_epi32(high, _mm256_set1_epi32(10000)));
+    __m256i length = _mm256_set1_epi32(1);
+#pragma GCC unroll 8
+    for (const std::int32_t power : {10, 100, 1000, 10000, 100000, 1000000, 10000000})
+        length = _mm256_sub_epi32(length, _mm256_cmpgt_epi32(magnitude, _mm256_set1_epi32(power - 1)));
+    const __m256i negative = _mm256_srli_epi32(n, 31);
+    // By line, in 32 bits: the bits of the leading zeros, those of the
+    // sign, and the sign.
+    const __m256i zeros = _mm256_slli_epi32(_mm256_sub_epi32(_mm256_set1_epi32(8), length), 3);
+    const __m256i sign_bits = _mm256_slli_epi32(negative, 3);
+    const __m256i sign = _mm256_and_si256(_mm256_sub_epi32(_mm256_setzero_si256(), negative), _mm256_set1_epi32('-'));
+    const __m256i none = _mm256_setzero_si256();
+    Texts t;
+    __m256i halves[2] = {_mm256_unpacklo_epi32(high, low), _mm256_unpackhi_epi32(high, low)};
+    __m256i zero_words[2], sign_bit_words[2], sign_words[2];
+    words(zeros, none, zero_words);
+    words(sign_bits, none, sign_bit_words);
+    words(sign, none, sign_words);
+#pragma GCC unroll 8
+    for (int k = 0; k < 2; ++k) {
+        const __m256i digits = eight_digits(halves[k]);
+        t.first[k] = _mm256_or_si256(_mm256_sllv_epi64(_mm256_srlv_epi64(digits, zero_words[k]), sign_bit_words[k]),
+                                     sign_words[k]);
+        t.second[k] = _mm256_set1_epi64x('\n');
+    }
+    t.first_length = _mm256_add_epi32(length, negative);
+    t.second_length = _mm256_set1_epi32(1);
+    return t;
+}
+
+// The padding of the first dates of the lines, from the digits of their
+// fields, by the rule of date_text::dmy_format: a field of two digits or
+// more has a leading zero when its value lies below 10 to the power of
+// its digits less one; one in the day or the month gives two-digit days
+// and months, one in the year keeps the year's digits.
+struct Padding {
+    __m256i two_digits;   // lanes of -1
+    __m256i year_digits;  // at least as many in the year, or 0
+};
+
+MDATES_TARGET_AVX2 MDATES_ALWAYS_INLINE Padding padding(const Fields& f) noexcept
+{
+    using namespace line_shapes;
+    const __m256i day = _mm256_and_si256(_mm256_srli_epi32(f.word, kDayDigits), _mm256_set1_epi32(3));
+    const __m256i month = _mm256_and_si256(_mm256_srli_epi32(f.word, kMonthDigits), _mm256_set1_epi32(3));
+    const __m256i year = _mm256_and_si256(_mm256_srli_epi32(f.word, kYearDigits), _mm256_set1_epi32(7));
+    const __m256i two = _mm256_set1_epi32(2), ten = _mm256_set1_epi32(10);
+    Padding p;
+    p.two_digits = _mm256_or_si256(_mm256_and_si256(_mm256_cmpeq_epi32(day, two), _mm256_cmpgt_epi32(ten, f.day)),
+                                   _mm256_and_si256(_mm256_cmpeq_epi32(month, two), _mm256_cmpgt_epi32(ten, f.month)));
+    const __m256i below = _mm256_permutevar8x32_epi32(_mm256_setr_epi32(0, 0, 10, 100, 1000, 0, 0, 0), year);
+    p.year_digits = _mm256_and_si256(_mm256_cmpgt_epi32(below, f.year), year);
+    return p;
+}
+
+// The texts of the dates of shifts, in the notation given and the
+// padding read, or as the settings ask. For dates of the years 0 to 9999:
+// the others are written apart.
+MDATES_TARGET_AVX2 MDATES_ALWAYS_INLINE Texts shift_texts(const Dates& t, const Padding& padding, __m256i iso_given,
+                                                          const operation::Settings& settings) noexcept
+{
+    const __m256i one = _mm256_set1_epi32(1), eight = _mm256_set1_epi32(8), thirty_two = _mm256_set1_epi32(32);
+    const __m256i dot = _mm256_set1_epi32('.'), newline = _mm256_set1_epi32('\n');
+    const __m256i day = two_digits(t.day), month = two_digits(t.month);
+    const __m256i hundreds = _mm256_srli_epi32(_mm256_mullo_epi32(t.year, _mm256_set1_epi32(5243)), 19);
+    const __m256i units = _mm256_sub_epi32(t.year, _mm256_mullo_epi32(hundreds, _mm256_set1_epi32(100)));
+    const __m256i year = _mm256_or_si256(two_digits(hundreds), _mm256_slli_epi32(two_digits(units), 16));
+
+    // D.M.Y: the day and '.', the month and '.'; then the year, with at
+    // least the digits it was read with, and the line feed.
+    const __m256i two = padding.two_digits;
+    const __m256i day_length =
+        _mm256_sub_epi32(one, _mm256_or_si256(two, _mm256_cmpgt_epi32(t.day, _mm256_set1_epi32(9))));
+    const __m256i month_length =
+        _mm256_sub_epi32(one, _mm256_or_si256(two, _mm256_cmpgt_epi32(t.month, _mm256_set1_epi32(9))));
+    const __m256i year_length = _mm256_max_epi32(
+        padding.year_digits,
+        _mm256_sub_epi32(one, _mm256_add_epi32(_mm256_add_epi32(_mm256_cmpgt_epi32(t.year, _mm256_set1_epi32(9)),
+                                                                _mm256_cmpgt_epi32(t.year, _mm256_set1_epi32(99))),
+                                               _mm256_cmpgt_epi32(t.year, _mm256_set1_epi32(999)))));
+    const __m256i day_bits = _mm256_slli_epi32(day_length, 3), month_bits = _mm256_slli_epi32(month_length, 3);
+    const __m256i year_bits = _mm256_slli_epi32(year_length, 3);
+    const __m256i sixteen = _mm256_set1_epi32(16);
+    const __m256i day_dot = _mm256_or_si256(_mm256_srlv_epi32(day, _mm256_sub_epi32(sixteen, day_bits)),
+                                            _mm256_sllv_epi32(dot, day_bits));
+    const __m256i month_dot = _mm256_or_si256(_mm256_srlv_epi32(month, _mm256_sub_epi32(sixteen, month_bits)),
+                                              _mm256_sllv_epi32(dot, month_bits));
+    const __m256i day_dot_bits = _mm256_add_epi32(day_bits, eight);
+    __m256i low1 = _mm256_or_si256(day_dot, _mm256_sllv_epi32(month_dot, day_dot_bits));
+    __m256i high1 = _mm256_srlv_epi32(month_dot, _mm256_sub_epi32(thirty_two, day_dot_bits));
+    __m256i low2 = _mm256_or_si256(_mm256_srlv_epi32(year, _mm256_sub_epi32(thirty_two, year_bits)),
+                                   _mm256_sllv_epi32(newline, year_bits));
+    __m256i high2 = _mm256_srlv_epi32(newline, _mm256_sub_epi32(thirty_two, year_bits));  // the line feed past four
+    Texts texts;
+    texts.first_length = _mm256_add_epi32(_mm256_add_epi32(day_length, month_length), _mm256_set1_epi32(2));
+    texts.second_length = _mm256_add_epi32(year_length, one);
+
+    // YYYY-MM-DD: "YYYY-MM-", then "DD" and the line feed.
+    const __m256i iso = settings.output == operation::Output::iso   ? _mm256_set1_epi32(-1)
+                        : settings.output == operation::Output::dmy ? _mm256_setzero_si256()
+                                                                    : iso_given;
+    low1 = _mm256_blendv_epi8(low1, year, iso);
+    high1 = _mm256_blendv_epi8(high1, _mm256_or_si256(_mm256_set1_epi32('-' | '-' << 24), _mm256_slli_epi32(month, 8)),
+                               iso);
+    low2 = _mm256_blendv_epi8(low2, _mm256_or_si256(day, _mm256_set1_epi32('\n' << 16)), iso);
+    high2 = _mm256_andnot_si256(iso, high2);
+    texts.first_length = _mm256_blendv_epi8(texts.first_length, eight, iso);
+    texts.second_length = _mm256_blendv_epi8(texts.second_length, _mm256_set1_epi32(3), iso);
+    words(low1, high1, texts.first);
+    words(low2, high2, texts.second);
+    return texts;
+}
+
+// What the batch writes: the texts by line, and the dates written apart.
+struct Results {
+    alignas(32) std::uint64_t first[kLines];  // by word()
+    alignas(32) std::uint64_t second[kLines];
+    alignas(32) std::int32_t first_length[kLines];
+    alignas(32) std::int32_t second_length[kLines];
+    alignas(32) std::int32_t day[kLines];
+    alignas(32) std::int32_t month[kLines];
+    alignas(32) std::int32_t year[kLines];
+    alignas(32) std::int32_t two_digits[kLines];
+    alignas(32) std::int32_t year_digits[kLines];
+    std::uint32_t apart = 0;  // bit i: line i's date is written by date_text::write_date
+};
+
+MDATES_TARGET_AVX2 MDATES_ALWAYS_INLINE void store(void* to, __m256i x) noexcept
+{
+    _mm256_store_si256(static_cast<__m256i*>(to), x);
+}
+
+// The results of the lines, and the lines taken whose dates are on the
+// calendar.
+MDATES_TARGET_AVX2 MDATES_ALWAYS_INLINE std::uint32_t compute(const Read& read, const operation::Settings& settings,
+                                                             Results& r) noexcept
+{
+    constexpr std::uint32_t kAll = (1u << kLines) - 1;
+    const Fields f = fields(read);
+    const __m256i first = day_number(f.day, f.month, f.year);
+    __m256i valid = on_calendar(f.day, f.month, f.year);
+    const __m256i intervals = _mm256_srai_epi32(_mm256_slli_epi32(f.word, 1), 31);
+    const std::uint32_t interval_lines = bits_of(intervals);
+    Texts of_intervals, of_shifts;
+    if (interval_lines != 0) {
+        valid = _mm256_and_si256(valid, _mm256_or_si256(on_calendar(f.other_day, f.other_month, f.other_year),
+                                                        _mm256_xor_si256(intervals, _mm256_set1_epi32(-1))));
+        __m256i n = _mm256_sub_epi32(day_number(f.other_day, f.other_month, f.other_year), first);
+        if (!settings.signed_interval) n = _mm256_abs_epi32(n);
+        of_intervals = interval_texts(n);
+    }
+    if (interval_lines != kAll) {
+        const Dates t = from_day_number(_mm256_add_epi32(first, f.count));
+        r.apart = bits_of(_mm256_or_si256(_mm256_cmpgt_epi32(t.year, _mm256_set1_epi32(9999)),
+                                          _mm256_cmpgt_epi32(_mm256_setzero_si256(), t.year))) &
+                  ~interval_lines;
+        const Padding given = padding(f);
+        const __m256i iso = _mm256_srai_epi32(_mm256_slli_epi32(f.word, 2), 31);
+        if (r.apart != 0) [[unlikely]] {
+            store(r.day, t.day);
+            store(r.month, t.month);
+            store(r.year, t.year);
+            store(r.two_digits, given.two_digits);
+            store(r.year_digits, given.year_digits);
+        }
+        of_shifts = shift_texts(t, given, iso, settings);
+    }
+    const Texts* texts = interval_lines == kAll ? &of_intervals : &of_shifts;
+    Texts mixed;
+    if (interval_lines != 0 && interval_lines != kAll) {
+        __m256i by_word[2];
+        words(intervals, intervals, by_word);
+#pragma GCC unroll 8
+        for (int k = 0; k < 2; ++k) {
+            mixed.first[k] = _mm256_blendv_epi8(of_shifts.first[k], of_intervals.first[k], by_word[k]);
+            mixed.second[k] = _mm256_blendv_epi8(of_shifts.second[k], of_intervals.second[k], by_word[k]);
+        }
+        mixed.first_length = _mm256_blendv_epi8(of_shifts.first_length, of_intervals.first_length, intervals);
+        mixed.second_length = _mm256_blendv_epi8(of_shifts.second_length, of_intervals.second_length, intervals);
+        texts = &mixed;
+    }
+    store(r.first, texts->first[0]);
+    store(r.first + 4, texts->first[1]);
+    store(r.second, texts->second[0]);
+    store(r.second + 4, texts->second[1]);
+    store(r.first_length, texts->first_length);
+    store(r.second_length, texts->second_length);
+    return bits_of(f.word) & bits_of(valid);
+}
+
+MDATES_ALWAYS_INLINE void put(char* out, std::uint64_t bytes) noexcept { std::memcpy(out, &bytes, 8); }
+
+// Line i's text, and its line feed.
+MDATES_ALWAYS_INLINE char* write_texts(char* out, const Results& r, unsigned i) noexcept
+{
+    put(out, r.first[word(i)]);
+    out += r.first_length[i];
+    put(out, r.second[word(i)]);
+    return out + r.second_length[i];
+}
+
+// Line i's date of the years past 0 to 9999, and its line feed.
+MDATES_COLD inline char* write_apart(char* out, const Read& read, const Results& r, unsigned i,
+                                     const operation::Settings& settings) noexcept
+{
+    const bool iso = settings.output == operation::Output::iso ||
+                     (settings.output == operation::Output::as_given && (read.word[i] & line_shapes::kIso) != 0);
+    const date_text::Format format(iso ? date_text::Notation::iso : date_text::Notation::dmy,
+                                   r.two_digits[i] != 0, static_cast<std::uint8_t>(r.year_digits[i]));
+    out = date_text::write_date(out, Tdmy{r.day[i], r.month[i], r.year[i]}, format);
+    *out = '\n';
+    return out + 1;
+}
+
+}  // namespace detail
+
+// The starts of the lines from begin to end that end with a line feed
+// before end, as offsets from begin, and the offset past the last of those
+// line feeds; returns their number. Found before the lines are read, so
+// that reading one line waits for no other: 64 bytes at a time, and six
+// starts written for each whether there are six or not, so that no turn
+// is taken on how many there are. `starts` has room for end - begin + 8;
+// end has 64 readable bytes after it.
+MDATES_TARGET_AVX2 MDATES_ALWAYS_INLINE std::size_t find_starts(const char* begin, const char* end,
+                                                               std::uint32_t* starts) noexcept
+{
+    const __m256i newline = _mm256_set1_epi8('\n');
+    const auto size = static_cast<std::uint32_t>(end - begin);
+    std::size_t n = 0;
+    for (std::uint32_t at = 0; at < size; at += 64) {
+        const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(begin + at));
+        const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(begin + at + 32));
+        std::uint64_t ends = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(low, newline))) |
+                             std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(high, newline)))}
+                                 << 32;
+        if (size - at < 64) ends = _bzhi_u64(ends, size - at);
+        const auto count = static_cast<std::size_t>(__builtin_popcountll(ends));
+#pragma GCC unroll 6
+        for (int k = 0; k < 6; ++k) {
+            starts[n + 1 + k] = at + static_cast<std::uint32_t>(__builtin_ctzll(ends | 1ull << 63)) + 1;
+            ends = _blsr_u64(ends);
+        }
+        for (std::size_t k = 6; k < count; ++k) {
+            starts[n + 1 + k] = at + static_cast<std::uint32_t>(__builtin_ctzll(ends)) + 1;
+            ends = _blsr_u64(ends);
+        }
+        n += count;
+    }
+    starts[0] = 0;
+    return n;
+}
+
+// Answers the lines that start at base + starts[0] to starts[7], each
+// ending with a line feed before the next start, up to the first line that
+// the batch leaves; returns their number, with out moved past their
+// results. The lines have 32 readable bytes from their starts; out has
+// kRoom bytes of room.
+MDATES_TARGET_AVX2 MDATES_ALWAYS_INLINE unsigned answer(const line_shapes::Table& shapes, const char* base,
+                                                      const std::uint32_t* starts, char*& out,
+                                                      const operation::Settings& settings) noexcept
+{
+    using namespace detail;
+    Read read;
+#pragma GCC unroll 8
+    for (unsigned i = 0; i < kLines; ++i) read_line(shapes, base + starts[i], starts[i + 1] - starts[i] - 1, read, i);
+    if ((read.word[0] & kTaken) == 0) return 0;
+    Results results;
+    const std::uint32_t answered = compute(read, settings, results);
+    const auto n = static_cast<unsigned>(__builtin_ctz(~answered));
+    char* at = out;
+    if ((results.apart & ((1u << n) - 1)) == 0) [[likely]] {
+#pragma GCC unroll 8
+        for (unsigned i = 0; i < n; ++i) at = write_texts(at, results, i);
+    } else {
+        for (unsigned i = 0; i < n; ++i)
+            at = results.apart >> i & 1 ? write_apart(at, read, results, i, settings)
+                                        : write_texts(at, results, i);
+    }
+    out = at;
+    return n;
+}
+
+}  // namespace line_batches
+
+#endif
