@@ -40,6 +40,7 @@ namespace detail {
 
 using line_shapes::Shape;
 
+
 // The eight lines as read: for each its numbers in the table's places
 // (day, month, year's hundreds and units of the first date, then those of
 // the second or the COUNT's four pairs of digits), and a word of what else
@@ -73,10 +74,8 @@ MDATES_TARGET_AVX2 MDATES_ALWAYS_INLINE void read_line(const line_shapes::Table&
     const auto same = static_cast<std::uint32_t>(_mm256_movemask_epi8(
         _mm256_cmpeq_epi8(blanked, _mm256_load_si256(reinterpret_cast<const __m256i*>(shape.separators)))));
     const auto sign = static_cast<unsigned char>(p[shape.sign_at]);  // with no sign, a digit
-    // '+' and '-' are the two bytes of 0x2b | 2 with that bit or not.
-    const bool signed_right = (shape.sign_at == 0) | (((sign - '+') & 0xfd) == 0);
-    const bool taken =
-        found & (length < 32) & ((same & shape.separator_bits) == shape.separator_bits) & signed_right;
+    const bool signed_right = ((sign - '+') & shape.sign_bits) == 0;
+    const bool taken = found & (length < 32) & ((same & shape.separator_bits) == shape.separator_bits) & signed_right;
 
     const __m128i gathered = _mm_or_si128(
         _mm_shuffle_epi8(_mm256_castsi256_si128(v), _mm_load_si128(reinterpret_cast<const __m128i*>(shape.gather_low))),
@@ -287,10 +286,13 @@ MDATES_TARGET_AVX2 MDATES_ALWAYS_INLINE Texts interval_texts(__m256i n) noexcept
     const __m256i magnitude = _mm256_abs_epi32(n);
     const __m256i high = multiply_high<40>(magnitude, 109951163);  // magnitude / 10000
     const __m256i low = _mm256_sub_epi32(magnitude, _mm256_mullo_epi32(high, _mm256_set1_epi32(10000)));
-    __m256i length = _mm256_set1_epi32(1);
-#pragma GCC unroll 8
-    for (const std::int32_t power : {10, 100, 1000, 10000, 100000, 1000000, 10000000})
-        length = _mm256_sub_epi32(length, _mm256_cmpgt_epi32(magnitude, _mm256_set1_epi32(power - 1)));
+    // 1 and a digit for each power of ten it reaches.
+    const __m256i length = _mm256_sub_epi32(
+        _mm256_sub_epi32(_mm256_sub_epi32(_mm256_set1_epi32(1), _mm256_cmpgt_epi32(magnitude, _mm256_set1_epi32(9))),
+                         _mm256_add_epi32(_mm256_cmpgt_epi32(magnitude, _mm256_set1_epi32(99)), _mm256_cmpgt_epi32(magnitude, _mm256_set1_epi32(999)))),
+        _mm256_add_epi32(_mm256_add_epi32(_mm256_cmpgt_epi32(magnitude, _mm256_set1_epi32(9999)), _mm256_cmpgt_epi32(magnitude, _mm256_set1_epi32(99999))),
+                         _mm256_add_epi32(_mm256_cmpgt_epi32(magnitude, _mm256_set1_epi32(999999)),
+                                          _mm256_cmpgt_epi32(magnitude, _mm256_set1_epi32(9999999)))));
     const __m256i negative = _mm256_srli_epi32(n, 31);
     // By line, in 32 bits: the bits of the leading zeros, those of the
     // sign, and the sign.
@@ -418,62 +420,84 @@ MDATES_TARGET_AVX2 MDATES_ALWAYS_INLINE void store(void* to, __m256i x) noexcept
     _mm256_store_si256(static_cast<__m256i*>(to), x);
 }
 
-// The results of the lines, and the lines taken whose dates are on the
+MDATES_TARGET_AVX2 MDATES_ALWAYS_INLINE void store(Results& r, const Texts& t) noexcept
+{
+    store(r.first, t.first[0]);
+    store(r.first + 4, t.first[1]);
+    store(r.second, t.second[0]);
+    store(r.second + 4, t.second[1]);
+    store(r.first_length, t.first_length);
+    store(r.second_length, t.second_length);
+}
+
+// The intervals' texts, and the lanes whose second dates are on the
 // calendar.
+MDATES_TARGET_AVX2 MDATES_ALWAYS_INLINE __m256i intervals(const Fields& f, __m256i first,
+                                                         const operation::Settings& settings, Texts& t) noexcept
+{
+    __m256i n = _mm256_sub_epi32(day_number(f.other_day, f.other_month, f.other_year), first);
+    if (!settings.signed_interval) n = _mm256_abs_epi32(n);
+    t = interval_texts(n);
+    return on_calendar(f.other_day, f.other_month, f.other_year);
+}
+
+// The shifts' texts, with the dates to be written apart.
+MDATES_TARGET_AVX2 MDATES_ALWAYS_INLINE void shifts(const Fields& f, __m256i first, const operation::Settings& settings,
+                                                   Results& r, Texts& t) noexcept
+{
+    const Dates d = from_day_number(_mm256_add_epi32(first, f.count));
+    const Padding given = padding(f);
+    const __m256i iso = _mm256_srai_epi32(_mm256_slli_epi32(f.word, 2), 31);
+    r.apart = bits_of(_mm256_or_si256(_mm256_cmpgt_epi32(d.year, _mm256_set1_epi32(9999)),
+                                      _mm256_cmpgt_epi32(_mm256_setzero_si256(), d.year)));
+    if (r.apart != 0) [[unlikely]] {
+        store(r.day, d.day);
+        store(r.month, d.month);
+        store(r.year, d.year);
+        store(r.two_digits, given.two_digits);
+        store(r.year_digits, given.year_digits);
+    }
+    t = shift_texts(d, given, iso, settings);
+}
+
+// The results of the lines, and the lines taken whose dates are on the
+// calendar: for eight intervals, eight shifts, or both.
 MDATES_TARGET_AVX2 MDATES_ALWAYS_INLINE std::uint32_t compute(const Read& read, const operation::Settings& settings,
                                                              Results& r) noexcept
 {
     constexpr std::uint32_t kAll = (1u << kLines) - 1;
     const Fields f = fields(read);
     const __m256i first = day_number(f.day, f.month, f.year);
-    __m256i valid = on_calendar(f.day, f.month, f.year);
-    const __m256i intervals = _mm256_srai_epi32(_mm256_slli_epi32(f.word, 1), 31);
-    const std::uint32_t interval_lines = bits_of(intervals);
-    Texts of_intervals, of_shifts;
-    if (interval_lines != 0) {
-        valid = _mm256_and_si256(valid, _mm256_or_si256(on_calendar(f.other_day, f.other_month, f.other_year),
-                                                        _mm256_xor_si256(intervals, _mm256_set1_epi32(-1))));
-        __m256i n = _mm256_sub_epi32(day_number(f.other_day, f.other_month, f.other_year), first);
-        if (!settings.signed_interval) n = _mm256_abs_epi32(n);
-        of_intervals = interval_texts(n);
+    const __m256i valid = on_calendar(f.day, f.month, f.year);
+    const __m256i interval_lanes = _mm256_srai_epi32(_mm256_slli_epi32(f.word, 1), 31);
+    const std::uint32_t taken = bits_of(f.word);
+    const std::uint32_t interval_lines = bits_of(interval_lanes);
+    Texts t;
+    if (interval_lines == kAll) {
+        const __m256i other = intervals(f, first, settings, t);
+        store(r, t);
+        return taken & bits_of(_mm256_and_si256(valid, other));
     }
-    if (interval_lines != kAll) {
-        const Dates t = from_day_number(_mm256_add_epi32(first, f.count));
-        r.apart = bits_of(_mm256_or_si256(_mm256_cmpgt_epi32(t.year, _mm256_set1_epi32(9999)),
-                                          _mm256_cmpgt_epi32(_mm256_setzero_si256(), t.year))) &
-                  ~interval_lines;
-        const Padding given = padding(f);
-        const __m256i iso = _mm256_srai_epi32(_mm256_slli_epi32(f.word, 2), 31);
-        if (r.apart != 0) [[unlikely]] {
-            store(r.day, t.day);
-            store(r.month, t.month);
-            store(r.year, t.year);
-            store(r.two_digits, given.two_digits);
-            store(r.year_digits, given.year_digits);
-        }
-        of_shifts = shift_texts(t, given, iso, settings);
+    if (interval_lines == 0) {
+        shifts(f, first, settings, r, t);
+        store(r, t);
+        return taken & bits_of(valid);
     }
-    const Texts* texts = interval_lines == kAll ? &of_intervals : &of_shifts;
-    Texts mixed;
-    if (interval_lines != 0 && interval_lines != kAll) {
-        __m256i by_word[2];
-        words(intervals, intervals, by_word);
-#pragma GCC unroll 8
-        for (int k = 0; k < 2; ++k) {
-            mixed.first[k] = _mm256_blendv_epi8(of_shifts.first[k], of_intervals.first[k], by_word[k]);
-            mixed.second[k] = _mm256_blendv_epi8(of_shifts.second[k], of_intervals.second[k], by_word[k]);
-        }
-        mixed.first_length = _mm256_blendv_epi8(of_shifts.first_length, of_intervals.first_length, intervals);
-        mixed.second_length = _mm256_blendv_epi8(of_shifts.second_length, of_intervals.second_length, intervals);
-        texts = &mixed;
+    Texts of_intervals;
+    const __m256i other = intervals(f, first, settings, of_intervals);
+    shifts(f, first, settings, r, t);
+    r.apart &= ~interval_lines;
+    __m256i by_word[2];
+    words(interval_lanes, interval_lanes, by_word);
+    for (int k = 0; k < 2; ++k) {
+        t.first[k] = _mm256_blendv_epi8(t.first[k], of_intervals.first[k], by_word[k]);
+        t.second[k] = _mm256_blendv_epi8(t.second[k], of_intervals.second[k], by_word[k]);
     }
-    store(r.first, texts->first[0]);
-    store(r.first + 4, texts->first[1]);
-    store(r.second, texts->second[0]);
-    store(r.second + 4, texts->second[1]);
-    store(r.first_length, texts->first_length);
-    store(r.second_length, texts->second_length);
-    return bits_of(f.word) & bits_of(valid);
+    t.first_length = _mm256_blendv_epi8(t.first_length, of_intervals.first_length, interval_lanes);
+    t.second_length = _mm256_blendv_epi8(t.second_length, of_intervals.second_length, interval_lanes);
+    store(r, t);
+    return taken & bits_of(_mm256_and_si256(valid, _mm256_or_si256(other, _mm256_xor_si256(interval_lanes,
+                                                                                           _mm256_set1_epi32(-1)))));
 }
 
 MDATES_ALWAYS_INLINE void put(char* out, std::uint64_t bytes) noexcept { std::memcpy(out, &bytes, 8); }

@@ -114,6 +114,7 @@ Table::Table()
                 line.separator(' ');
                 if (sign) {
                     line.shape.sign_at = static_cast<std::uint8_t>(line.at());
+                    line.shape.sign_bits = 0xfd;
                     line.separator('+');
                 }
                 line.digits(n, 15);

@@ -33,6 +33,7 @@ struct Shape {
     std::uint8_t interval;         // DATE DATE, else DATE COUNT
     std::uint8_t iso;              // the first date is YYYY-MM-DD
     std::uint8_t sign_at;          // the place of a COUNT's sign, 0 for none
+    std::uint8_t sign_bits;        // 0xfd with a sign: '+' and '-' are 0x2b and 0x2b | 2
     std::uint8_t day_digits, month_digits, year_digits;  // of the first date
     std::uint8_t day_at, month_at, year_at;              // where its fields start
     // The shape in a word, for eight lines at a time (line_batches.h): the
