@@ -75,7 +75,10 @@ MDATES_TARGET_AVX2 MDATES_ALWAYS_INLINE void read_line(const line_shapes::Table&
         _mm256_cmpeq_epi8(blanked, _mm256_load_si256(reinterpret_cast<const __m256i*>(shape.separators)))));
     const auto sign = static_cast<unsigned char>(p[shape.sign_at]);  // with no sign, a digit
     const bool signed_right = ((sign - '+') & shape.sign_bits) == 0;
-    const bool taken = found & (length < 32) & ((same & shape.separator_bits) == shape.separator_bits) & signed_right;
+    // A line of 32 bytes or more before its line feed has a key of every
+    // byte; a shape whose key it is has a line feed among them, which the
+    // line has not: no such line is taken.
+    const bool taken = found & ((same & shape.separator_bits) == shape.separator_bits) & signed_right;
 
     const __m128i gathered = _mm_or_si128(
         _mm_shuffle_epi8(_mm256_castsi256_si128(v), _mm_load_si128(reinterpret_cast<const __m128i*>(shape.gather_low))),

@@ -173,7 +173,7 @@ void Table::add(std::uint32_t key, const Shape& shape)
     for (; keys_[i] != 0; i = (i + 1) & (kSlots - 1))
         if (keys_[i] == key) return;  // no two shapes have one mask
     keys_[i] = key;
-    index_[i] = count_;
+    offset_[i] = static_cast<std::uint32_t>(count_ * sizeof(Shape));
     shapes_[count_++] = shape;
 }
 

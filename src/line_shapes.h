@@ -56,7 +56,7 @@ public:
     const Shape* find(std::uint32_t key) const noexcept
     {
         for (std::uint32_t i = hash(key);; i = (i + 1) & (kSlots - 1)) {
-            if (keys_[i] == key) return &shapes_[index_[i]];
+            if (keys_[i] == key) return at(i);
             if (keys_[i] == 0) return nullptr;
         }
     }
@@ -68,7 +68,7 @@ public:
     {
         const std::uint32_t i = hash(key);
         found = keys_[i] == key;
-        return shapes_[index_[i]];
+        return *at(i);
     }
 
 private:
@@ -79,7 +79,14 @@ private:
     void add(std::uint32_t key, const Shape& shape);
 
     std::uint32_t keys_[kSlots] = {};
-    std::uint16_t index_[kSlots] = {};  // 0 in a slot of no key: the shape of no line
+    // Where a slot's shape is, in bytes from the first: 0 in a slot of no
+    // key, the shape of no line. Bytes rather than an index, so that no
+    // multiplication finds it.
+    std::uint32_t offset_[kSlots] = {};
+    const Shape* at(std::uint32_t slot) const noexcept
+    {
+        return reinterpret_cast<const Shape*>(reinterpret_cast<const char*>(shapes_) + offset_[slot]);
+    }
     Shape* shapes_;
     std::uint16_t count_ = 0;
     std::uint32_t multiplier_ = 0x9E3779B1u;

@@ -87,7 +87,7 @@ std::string line(std::mt19937& rng)
     case 0: return "";
     case 1: return date(rng) + "  " + count(rng);
     case 2: return date(rng) + " " + count(rng) + "\r";
-    case 3: return date(rng) + " " + number(rng, 9);
+    case 3: return date(rng) + " " + number(rng, 9 + static_cast<int>(rng() % 30));
     case 4: return "today " + count(rng);
     case 5: return std::string(20 + rng() % 40, '1') + " " + count(rng);
     case 6: return date(rng) + " " + date(rng) + " " + date(rng);
