@@ -86,10 +86,11 @@ struct Common {
 struct Shapes {
     static constexpr bool kBatches = true;
 
-    MDATES_TARGET_AVX2 static unsigned batch(const char* base, const std::uint32_t* starts, char*& at,
+    MDATES_TARGET_AVX2 static unsigned batch(const line_shapes::Table& shapes, const char* base,
+                                             const std::uint32_t* starts, char*& at,
                                              const operation::Settings& settings) noexcept
     {
-        return line_batches::answer(line_shapes::table(), base, starts, at, settings);
+        return line_batches::answer(shapes, base, starts, at, settings);
     }
 
     MDATES_TARGET_AVX2 static std::size_t starts(const char* begin, const char* end, std::uint32_t* starts) noexcept
@@ -137,6 +138,7 @@ MDATES_ALWAYS_INLINE std::uint64_t answer_in_batches(const char* p, const char* 
     constexpr std::size_t kWindow = 8192;
     static_assert(LineReader::kMaxLine + 4 < kWindow);
     std::uint32_t starts[kWindow + 8];
+    const line_shapes::Table& shapes = line_shapes::table();
     std::uint64_t number = 0;
     while (p != end) {
         const char* const window_end = static_cast<std::size_t>(end - p) > kWindow ? p + kWindow : end;
@@ -148,7 +150,7 @@ MDATES_ALWAYS_INLINE std::uint64_t answer_in_batches(const char* p, const char* 
         std::size_t i = 0;
         while (i + line_batches::kLines <= lines) {
             char* at = out.room(line_batches::kRoom);
-            const unsigned n = Fast::batch(p, starts + i, at, settings);
+            const unsigned n = Fast::batch(shapes, p, starts + i, at, settings);
             out.commit(at);
             number += n;
             i += n;
