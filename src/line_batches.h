@@ -89,6 +89,48 @@ MDATES_TARGET_AVX2 MDATES_ALWAYS_INLINE void read_line(const line_shapes::Table&
     read.word[i] = shape.word | sign | std::uint32_t{taken} << 31;
 }
 
+// Vectors of one value in every lane, for the arithmetic of a batch. g++
+// builds each such constant from a register, with three instructions at
+// every use; read from memory through an instruction whose result it
+// cannot know, a constant costs one. Other compilers take it as they will.
+template <class T, T v>
+struct Lanes {
+    struct Array {
+        alignas(32) T lanes[32 / sizeof(T)];
+    };
+    static constexpr Array make() noexcept
+    {
+        Array a{};
+        for (T& x : a.lanes) x = v;
+        return a;
+    }
+    static constexpr Array array = make();
+};
+
+template <class T, T v>
+MDATES_TARGET_AVX2 MDATES_ALWAYS_INLINE __m256i lanes() noexcept
+{
+#if defined(__GNUC__) && !defined(__clang__)
+    __m256i x;
+    asm("vmovdqa %1, %0" : "=x"(x) : "m"(Lanes<T, v>::array));
+    return x;
+#else
+    return _mm256_load_si256(reinterpret_cast<const __m256i*>(Lanes<T, v>::array.lanes));
+#endif
+}
+
+template <std::int32_t v>
+MDATES_TARGET_AVX2 MDATES_ALWAYS_INLINE __m256i k32() noexcept
+{
+    return lanes<std::int32_t, v>();
+}
+
+template <std::int16_t v>
+MDATES_TARGET_AVX2 MDATES_ALWAYS_INLINE __m256i k16() noexcept
+{
+    return lanes<std::int16_t, v>();
+}
+
 // The numbers' fields, each for the eight lines, in 32-bit lanes.
 struct Fields {
     __m256i day, month, year;  // of the first date
@@ -138,9 +180,9 @@ MDATES_TARGET_AVX2 MDATES_ALWAYS_INLINE Fields fields(const Read& read) noexcept
     f.other_day = _mm256_cvtepi16_epi32(c[4]);
     f.other_month = _mm256_cvtepi16_epi32(c[5]);
     f.other_year = _mm256_cvtepi16_epi32(other_year);
-    const __m256i count = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_cvtepi16_epi32(count_high), _mm256_set1_epi32(10000)),
+    const __m256i count = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_cvtepi16_epi32(count_high), k32<10000>()),
                                            f.other_year);
-    const __m256i negative = _mm256_cmpeq_epi32(_mm256_and_si256(f.word, _mm256_set1_epi32(0xff)), _mm256_set1_epi32('-'));
+    const __m256i negative = _mm256_cmpeq_epi32(_mm256_and_si256(f.word, k32<0xff>()), k32<'-'>());
     f.count = _mm256_sub_epi32(_mm256_xor_si256(count, negative), negative);
     return f;
 }
@@ -150,14 +192,14 @@ MDATES_TARGET_AVX2 MDATES_ALWAYS_INLINE __m256i on_calendar(__m256i d, __m256i m
 {
     // 31 days in the odd months up to July and in the even ones from
     // August, 30 in the others; February's by the year.
-    const __m256i one = _mm256_set1_epi32(1);
-    __m256i length = _mm256_or_si256(_mm256_set1_epi32(30),
+    const __m256i one = k32<1>();
+    __m256i length = _mm256_or_si256(k32<30>(),
                                      _mm256_and_si256(_mm256_xor_si256(m, _mm256_srli_epi32(m, 3)), one));
-    const __m256i leap = _mm256_cmpeq_epi32(_mm256_and_si256(y, _mm256_set1_epi32(3)), _mm256_setzero_si256());
-    const __m256i february = _mm256_sub_epi32(_mm256_set1_epi32(28), leap);
-    length = _mm256_blendv_epi8(length, february, _mm256_cmpeq_epi32(m, _mm256_set1_epi32(2)));
+    const __m256i leap = _mm256_cmpeq_epi32(_mm256_and_si256(y, k32<3>()), _mm256_setzero_si256());
+    const __m256i february = _mm256_sub_epi32(k32<28>(), leap);
+    length = _mm256_blendv_epi8(length, february, _mm256_cmpeq_epi32(m, k32<2>()));
     const __m256i month_ok =
-        _mm256_andnot_si256(_mm256_cmpgt_epi32(one, m), _mm256_cmpgt_epi32(_mm256_set1_epi32(13), m));
+        _mm256_andnot_si256(_mm256_cmpgt_epi32(one, m), _mm256_cmpgt_epi32(k32<13>(), m));
     const __m256i day_ok = _mm256_andnot_si256(_mm256_cmpgt_epi32(one, d), _mm256_cmpgt_epi32(_mm256_add_epi32(length, one), d));
     return _mm256_and_si256(month_ok, day_ok);
 }
@@ -166,8 +208,8 @@ MDATES_TARGET_AVX2 MDATES_ALWAYS_INLINE __m256i on_calendar(__m256i d, __m256i m
 // floor((153 m + 2) / 5), as (979 m + 19) / 32 gives it for m of 0 to 11.
 MDATES_TARGET_AVX2 MDATES_ALWAYS_INLINE __m256i days_before(__m256i march_month) noexcept
 {
-    return _mm256_srli_epi32(_mm256_add_epi32(_mm256_mullo_epi32(march_month, _mm256_set1_epi32(979)),
-                                              _mm256_set1_epi32(19)),
+    return _mm256_srli_epi32(_mm256_add_epi32(_mm256_mullo_epi32(march_month, k32<979>()),
+                                              k32<19>()),
                              5);
 }
 
@@ -176,11 +218,11 @@ MDATES_TARGET_AVX2 MDATES_ALWAYS_INLINE __m256i days_before(__m256i march_month)
 // year before. Every fourth such year ends in a leap day.
 MDATES_TARGET_AVX2 MDATES_ALWAYS_INLINE __m256i day_number(__m256i d, __m256i m, __m256i y) noexcept
 {
-    const __m256i early = _mm256_cmpgt_epi32(_mm256_set1_epi32(3), m);  // January, February: -1
+    const __m256i early = _mm256_cmpgt_epi32(k32<3>(), m);  // January, February: -1
     const __m256i years = _mm256_add_epi32(y, early);
-    const __m256i month = _mm256_add_epi32(_mm256_sub_epi32(m, _mm256_set1_epi32(3)),
-                                           _mm256_and_si256(early, _mm256_set1_epi32(12)));
-    const __m256i days = _mm256_add_epi32(_mm256_mullo_epi32(years, _mm256_set1_epi32(365)), _mm256_srai_epi32(years, 2));
+    const __m256i month = _mm256_add_epi32(_mm256_sub_epi32(m, k32<3>()),
+                                           _mm256_and_si256(early, k32<12>()));
+    const __m256i days = _mm256_add_epi32(_mm256_mullo_epi32(years, k32<365>()), _mm256_srai_epi32(years, 2));
     return _mm256_add_epi32(_mm256_add_epi32(days, days_before(month)), d);
 }
 
@@ -207,19 +249,19 @@ MDATES_TARGET_AVX2 MDATES_ALWAYS_INLINE Dates from_day_number(__m256i z) noexcep
 {
     constexpr std::int32_t kYears = 400000;
     constexpr std::int32_t kDays = kYears / 4 * 1461;
-    const __m256i n = _mm256_add_epi32(_mm256_slli_epi32(_mm256_add_epi32(z, _mm256_set1_epi32(kDays - 1)), 2),
-                                       _mm256_set1_epi32(3));  // below 2^31 for |z| < 1.4 10^8
+    const __m256i n = _mm256_add_epi32(_mm256_slli_epi32(_mm256_add_epi32(z, k32<kDays - 1>()), 2),
+                                       k32<3>());  // below 2^31 for |z| < 1.4 10^8
     const __m256i years = multiply_high<41>(n, 1505149388);  // n / 1461, exact below 6.9 10^9
-    const __m256i day = _mm256_srli_epi32(_mm256_sub_epi32(n, _mm256_mullo_epi32(years, _mm256_set1_epi32(1461))), 2);
+    const __m256i day = _mm256_srli_epi32(_mm256_sub_epi32(n, _mm256_mullo_epi32(years, k32<1461>())), 2);
     // The month from March: (5 day + 2) / 153, as (535 day + 331) / 2^14
     // gives it for days 0 to 365.
     const __m256i month =
-        _mm256_srli_epi32(_mm256_add_epi32(_mm256_mullo_epi32(day, _mm256_set1_epi32(535)), _mm256_set1_epi32(331)), 14);
+        _mm256_srli_epi32(_mm256_add_epi32(_mm256_mullo_epi32(day, k32<535>()), k32<331>()), 14);
     Dates t;
-    t.day = _mm256_add_epi32(_mm256_sub_epi32(day, days_before(month)), _mm256_set1_epi32(1));
-    const __m256i next_year = _mm256_cmpgt_epi32(month, _mm256_set1_epi32(9));  // January, February: -1
-    t.month = _mm256_add_epi32(month, _mm256_sub_epi32(_mm256_set1_epi32(3), _mm256_and_si256(next_year, _mm256_set1_epi32(12))));
-    t.year = _mm256_sub_epi32(_mm256_sub_epi32(years, _mm256_set1_epi32(kYears)), next_year);
+    t.day = _mm256_add_epi32(_mm256_sub_epi32(day, days_before(month)), k32<1>());
+    const __m256i next_year = _mm256_cmpgt_epi32(month, k32<9>());  // January, February: -1
+    t.month = _mm256_add_epi32(month, _mm256_sub_epi32(k32<3>(), _mm256_and_si256(next_year, k32<12>())));
+    t.year = _mm256_sub_epi32(_mm256_sub_epi32(years, k32<kYears>()), next_year);
     return t;
 }
 
@@ -227,12 +269,12 @@ MDATES_TARGET_AVX2 MDATES_ALWAYS_INLINE Dates from_day_number(__m256i z) noexcep
 // into their halves of four: as date_text's eight_digits, in each lane.
 MDATES_TARGET_AVX2 MDATES_ALWAYS_INLINE __m256i eight_digits(__m256i halves) noexcept
 {
-    const __m256i hundreds = _mm256_srli_epi32(_mm256_mullo_epi32(halves, _mm256_set1_epi32(10486)), 20);
+    const __m256i hundreds = _mm256_srli_epi32(_mm256_mullo_epi32(halves, k32<10486>()), 20);
     const __m256i pairs = _mm256_or_si256(
-        hundreds, _mm256_slli_epi32(_mm256_sub_epi32(halves, _mm256_mullo_epi16(hundreds, _mm256_set1_epi16(100))), 16));
-    const __m256i tens = _mm256_srli_epi16(_mm256_mullo_epi16(pairs, _mm256_set1_epi16(103)), 10);
+        hundreds, _mm256_slli_epi32(_mm256_sub_epi32(halves, _mm256_mullo_epi16(hundreds, k16<100>())), 16));
+    const __m256i tens = _mm256_srli_epi16(_mm256_mullo_epi16(pairs, k16<103>()), 10);
     const __m256i digits = _mm256_or_si256(
-        tens, _mm256_slli_epi16(_mm256_sub_epi16(pairs, _mm256_mullo_epi16(tens, _mm256_set1_epi16(10))), 8));
+        tens, _mm256_slli_epi16(_mm256_sub_epi16(pairs, _mm256_mullo_epi16(tens, k16<10>())), 8));
     return _mm256_add_epi8(digits, _mm256_set1_epi8('0'));
 }
 
@@ -240,9 +282,9 @@ MDATES_TARGET_AVX2 MDATES_ALWAYS_INLINE __m256i eight_digits(__m256i halves) noe
 // lane, the tens first.
 MDATES_TARGET_AVX2 MDATES_ALWAYS_INLINE __m256i two_digits(__m256i x) noexcept
 {
-    const __m256i tens = _mm256_srli_epi32(_mm256_mullo_epi32(x, _mm256_set1_epi32(103)), 10);
-    const __m256i units = _mm256_sub_epi32(x, _mm256_mullo_epi32(tens, _mm256_set1_epi32(10)));
-    return _mm256_add_epi32(_mm256_or_si256(tens, _mm256_slli_epi32(units, 8)), _mm256_set1_epi32('0' * 0x0101));
+    const __m256i tens = _mm256_srli_epi32(_mm256_mullo_epi32(x, k32<103>()), 10);
+    const __m256i units = _mm256_sub_epi32(x, _mm256_mullo_epi32(tens, k32<10>()));
+    return _mm256_add_epi32(_mm256_or_si256(tens, _mm256_slli_epi32(units, 8)), k32<'0' * 0x0101>());
 }
 
 // A bit mask of eight lanes as a vector: lane i all ones when bit i is set.
@@ -288,20 +330,20 @@ MDATES_TARGET_AVX2 MDATES_ALWAYS_INLINE Texts interval_texts(__m256i n) noexcept
 {
     const __m256i magnitude = _mm256_abs_epi32(n);
     const __m256i high = multiply_high<40>(magnitude, 109951163);  // magnitude / 10000
-    const __m256i low = _mm256_sub_epi32(magnitude, _mm256_mullo_epi32(high, _mm256_set1_epi32(10000)));
+    const __m256i low = _mm256_sub_epi32(magnitude, _mm256_mullo_epi32(high, k32<10000>()));
     // 1 and a digit for each power of ten it reaches.
     const __m256i length = _mm256_sub_epi32(
-        _mm256_sub_epi32(_mm256_sub_epi32(_mm256_set1_epi32(1), _mm256_cmpgt_epi32(magnitude, _mm256_set1_epi32(9))),
-                         _mm256_add_epi32(_mm256_cmpgt_epi32(magnitude, _mm256_set1_epi32(99)), _mm256_cmpgt_epi32(magnitude, _mm256_set1_epi32(999)))),
-        _mm256_add_epi32(_mm256_add_epi32(_mm256_cmpgt_epi32(magnitude, _mm256_set1_epi32(9999)), _mm256_cmpgt_epi32(magnitude, _mm256_set1_epi32(99999))),
-                         _mm256_add_epi32(_mm256_cmpgt_epi32(magnitude, _mm256_set1_epi32(999999)),
-                                          _mm256_cmpgt_epi32(magnitude, _mm256_set1_epi32(9999999)))));
+        _mm256_sub_epi32(_mm256_sub_epi32(k32<1>(), _mm256_cmpgt_epi32(magnitude, k32<9>())),
+                         _mm256_add_epi32(_mm256_cmpgt_epi32(magnitude, k32<99>()), _mm256_cmpgt_epi32(magnitude, k32<999>()))),
+        _mm256_add_epi32(_mm256_add_epi32(_mm256_cmpgt_epi32(magnitude, k32<9999>()), _mm256_cmpgt_epi32(magnitude, k32<99999>())),
+                         _mm256_add_epi32(_mm256_cmpgt_epi32(magnitude, k32<999999>()),
+                                          _mm256_cmpgt_epi32(magnitude, k32<9999999>()))));
     const __m256i negative = _mm256_srli_epi32(n, 31);
     // By line, in 32 bits: the bits of the leading zeros, those of the
     // sign, and the sign.
-    const __m256i zeros = _mm256_slli_epi32(_mm256_sub_epi32(_mm256_set1_epi32(8), length), 3);
+    const __m256i zeros = _mm256_slli_epi32(_mm256_sub_epi32(k32<8>(), length), 3);
     const __m256i sign_bits = _mm256_slli_epi32(negative, 3);
-    const __m256i sign = _mm256_and_si256(_mm256_sub_epi32(_mm256_setzero_si256(), negative), _mm256_set1_epi32('-'));
+    const __m256i sign = _mm256_and_si256(_mm256_sub_epi32(_mm256_setzero_si256(), negative), k32<'-'>());
     const __m256i none = _mm256_setzero_si256();
     Texts t;
     __m256i halves[2] = {_mm256_unpacklo_epi32(high, low), _mm256_unpackhi_epi32(high, low)};
@@ -317,7 +359,7 @@ MDATES_TARGET_AVX2 MDATES_ALWAYS_INLINE Texts interval_texts(__m256i n) noexcept
         t.second[k] = _mm256_set1_epi64x('\n');
     }
     t.first_length = _mm256_add_epi32(length, negative);
-    t.second_length = _mm256_set1_epi32(1);
+    t.second_length = k32<1>();
     return t;
 }
 
@@ -334,10 +376,10 @@ struct Padding {
 MDATES_TARGET_AVX2 MDATES_ALWAYS_INLINE Padding padding(const Fields& f) noexcept
 {
     using namespace line_shapes;
-    const __m256i day = _mm256_and_si256(_mm256_srli_epi32(f.word, kDayDigits), _mm256_set1_epi32(3));
-    const __m256i month = _mm256_and_si256(_mm256_srli_epi32(f.word, kMonthDigits), _mm256_set1_epi32(3));
-    const __m256i year = _mm256_and_si256(_mm256_srli_epi32(f.word, kYearDigits), _mm256_set1_epi32(7));
-    const __m256i two = _mm256_set1_epi32(2), ten = _mm256_set1_epi32(10);
+    const __m256i day = _mm256_and_si256(_mm256_srli_epi32(f.word, kDayDigits), k32<3>());
+    const __m256i month = _mm256_and_si256(_mm256_srli_epi32(f.word, kMonthDigits), k32<3>());
+    const __m256i year = _mm256_and_si256(_mm256_srli_epi32(f.word, kYearDigits), k32<7>());
+    const __m256i two = k32<2>(), ten = k32<10>();
     Padding p;
     p.two_digits = _mm256_or_si256(_mm256_and_si256(_mm256_cmpeq_epi32(day, two), _mm256_cmpgt_epi32(ten, f.day)),
                                    _mm256_and_si256(_mm256_cmpeq_epi32(month, two), _mm256_cmpgt_epi32(ten, f.month)));
@@ -352,28 +394,28 @@ MDATES_TARGET_AVX2 MDATES_ALWAYS_INLINE Padding padding(const Fields& f) noexcep
 MDATES_TARGET_AVX2 MDATES_ALWAYS_INLINE Texts shift_texts(const Dates& t, const Padding& padding, __m256i iso_given,
                                                           const operation::Settings& settings) noexcept
 {
-    const __m256i one = _mm256_set1_epi32(1), eight = _mm256_set1_epi32(8), thirty_two = _mm256_set1_epi32(32);
-    const __m256i dot = _mm256_set1_epi32('.'), newline = _mm256_set1_epi32('\n');
+    const __m256i one = k32<1>(), eight = k32<8>(), thirty_two = k32<32>();
+    const __m256i dot = k32<'.'>(), newline = k32<'\n'>();
     const __m256i day = two_digits(t.day), month = two_digits(t.month);
-    const __m256i hundreds = _mm256_srli_epi32(_mm256_mullo_epi32(t.year, _mm256_set1_epi32(5243)), 19);
-    const __m256i units = _mm256_sub_epi32(t.year, _mm256_mullo_epi32(hundreds, _mm256_set1_epi32(100)));
+    const __m256i hundreds = _mm256_srli_epi32(_mm256_mullo_epi32(t.year, k32<5243>()), 19);
+    const __m256i units = _mm256_sub_epi32(t.year, _mm256_mullo_epi32(hundreds, k32<100>()));
     const __m256i year = _mm256_or_si256(two_digits(hundreds), _mm256_slli_epi32(two_digits(units), 16));
 
     // D.M.Y: the day and '.', the month and '.'; then the year, with at
     // least the digits it was read with, and the line feed.
     const __m256i two = padding.two_digits;
     const __m256i day_length =
-        _mm256_sub_epi32(one, _mm256_or_si256(two, _mm256_cmpgt_epi32(t.day, _mm256_set1_epi32(9))));
+        _mm256_sub_epi32(one, _mm256_or_si256(two, _mm256_cmpgt_epi32(t.day, k32<9>())));
     const __m256i month_length =
-        _mm256_sub_epi32(one, _mm256_or_si256(two, _mm256_cmpgt_epi32(t.month, _mm256_set1_epi32(9))));
+        _mm256_sub_epi32(one, _mm256_or_si256(two, _mm256_cmpgt_epi32(t.month, k32<9>())));
     const __m256i year_length = _mm256_max_epi32(
         padding.year_digits,
-        _mm256_sub_epi32(one, _mm256_add_epi32(_mm256_add_epi32(_mm256_cmpgt_epi32(t.year, _mm256_set1_epi32(9)),
-                                                                _mm256_cmpgt_epi32(t.year, _mm256_set1_epi32(99))),
-                                               _mm256_cmpgt_epi32(t.year, _mm256_set1_epi32(999)))));
+        _mm256_sub_epi32(one, _mm256_add_epi32(_mm256_add_epi32(_mm256_cmpgt_epi32(t.year, k32<9>()),
+                                                                _mm256_cmpgt_epi32(t.year, k32<99>())),
+                                               _mm256_cmpgt_epi32(t.year, k32<999>()))));
     const __m256i day_bits = _mm256_slli_epi32(day_length, 3), month_bits = _mm256_slli_epi32(month_length, 3);
     const __m256i year_bits = _mm256_slli_epi32(year_length, 3);
-    const __m256i sixteen = _mm256_set1_epi32(16);
+    const __m256i sixteen = k32<16>();
     const __m256i day_dot = _mm256_or_si256(_mm256_srlv_epi32(day, _mm256_sub_epi32(sixteen, day_bits)),
                                             _mm256_sllv_epi32(dot, day_bits));
     const __m256i month_dot = _mm256_or_si256(_mm256_srlv_epi32(month, _mm256_sub_epi32(sixteen, month_bits)),
@@ -385,20 +427,20 @@ MDATES_TARGET_AVX2 MDATES_ALWAYS_INLINE Texts shift_texts(const Dates& t, const 
                                    _mm256_sllv_epi32(newline, year_bits));
     __m256i high2 = _mm256_srlv_epi32(newline, _mm256_sub_epi32(thirty_two, year_bits));  // the line feed past four
     Texts texts;
-    texts.first_length = _mm256_add_epi32(_mm256_add_epi32(day_length, month_length), _mm256_set1_epi32(2));
+    texts.first_length = _mm256_add_epi32(_mm256_add_epi32(day_length, month_length), k32<2>());
     texts.second_length = _mm256_add_epi32(year_length, one);
 
     // YYYY-MM-DD: "YYYY-MM-", then "DD" and the line feed.
-    const __m256i iso = settings.output == operation::Output::iso   ? _mm256_set1_epi32(-1)
+    const __m256i iso = settings.output == operation::Output::iso   ? k32<-1>()
                         : settings.output == operation::Output::dmy ? _mm256_setzero_si256()
                                                                     : iso_given;
     low1 = _mm256_blendv_epi8(low1, year, iso);
-    high1 = _mm256_blendv_epi8(high1, _mm256_or_si256(_mm256_set1_epi32('-' | '-' << 24), _mm256_slli_epi32(month, 8)),
+    high1 = _mm256_blendv_epi8(high1, _mm256_or_si256(k32<'-' | '-' << 24>(), _mm256_slli_epi32(month, 8)),
                                iso);
-    low2 = _mm256_blendv_epi8(low2, _mm256_or_si256(day, _mm256_set1_epi32('\n' << 16)), iso);
+    low2 = _mm256_blendv_epi8(low2, _mm256_or_si256(day, k32<'\n' << 16>()), iso);
     high2 = _mm256_andnot_si256(iso, high2);
     texts.first_length = _mm256_blendv_epi8(texts.first_length, eight, iso);
-    texts.second_length = _mm256_blendv_epi8(texts.second_length, _mm256_set1_epi32(3), iso);
+    texts.second_length = _mm256_blendv_epi8(texts.second_length, k32<3>(), iso);
     words(low1, high1, texts.first);
     words(low2, high2, texts.second);
     return texts;
@@ -451,7 +493,7 @@ MDATES_TARGET_AVX2 MDATES_ALWAYS_INLINE void shifts(const Fields& f, __m256i fir
     const Dates d = from_day_number(_mm256_add_epi32(first, f.count));
     const Padding given = padding(f);
     const __m256i iso = _mm256_srai_epi32(_mm256_slli_epi32(f.word, 2), 31);
-    r.apart = bits_of(_mm256_or_si256(_mm256_cmpgt_epi32(d.year, _mm256_set1_epi32(9999)),
+    r.apart = bits_of(_mm256_or_si256(_mm256_cmpgt_epi32(d.year, k32<9999>()),
                                       _mm256_cmpgt_epi32(_mm256_setzero_si256(), d.year)));
     if (r.apart != 0) [[unlikely]] {
         store(r.day, d.day);
@@ -500,7 +542,7 @@ MDATES_TARGET_AVX2 MDATES_ALWAYS_INLINE std::uint32_t compute(const Read& read, 
     t.second_length = _mm256_blendv_epi8(t.second_length, of_intervals.second_length, interval_lanes);
     store(r, t);
     return taken & bits_of(_mm256_and_si256(valid, _mm256_or_si256(other, _mm256_xor_si256(interval_lanes,
-                                                                                           _mm256_set1_epi32(-1)))));
+                                                                                           k32<-1>()))));
 }
 
 MDATES_ALWAYS_INLINE void put(char* out, std::uint64_t bytes) noexcept { std::memcpy(out, &bytes, 8); }
