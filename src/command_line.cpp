@@ -19,9 +19,10 @@ namespace {
 
 using diagnostics::Problem;
 
-// Past eight threads a file is answered little faster: the reading and the
-// writing, on one thread each, set the pace (bench/README.md).
-constexpr unsigned kDefaultJobs = 8;
+// Past four threads a file is answered no faster, but slower: the copies
+// of the file out of the system's cache and of the results into the
+// output set the pace (bench/README.md).
+constexpr unsigned kDefaultJobs = 4;
 
 // DATE DATE or DATE COUNT: one result.
 int run_operands(const std::vector<std::string_view>& operands, const operation::Settings& settings, OutputBuffer& out)

@@ -180,7 +180,7 @@ std::string_view usage()
            "  -f, --file=FILE  read the operations from FILE ('-': standard input);\n"
            "                   may be given more than once\n"
            "  -j, --jobs=N     answer a large FILE on N threads (default: the processors,\n"
-           "                   at most 8)\n"
+           "                   at most 4)\n"
            "  -s, --signed     the days from DATE1 to DATE2: negative if DATE2 is earlier\n"
            "  -I, --iso        write every date as YYYY-MM-DD\n"
            "      --dmy        write every date as D.M.Y\n"
