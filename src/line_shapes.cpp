@@ -2,6 +2,8 @@
 
 #ifdef MDATES_AVX2
 
+#include <algorithm>
+#include <bitset>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -94,6 +96,7 @@ Table::Table()
         bool common;
     };
     std::vector<Entry> entries;
+    entries.reserve(1024);
     const std::vector<DateShape> dates = date_shapes();
     for (const DateShape& first : dates) {
         std::vector<std::pair<Layout, bool>> lines;
@@ -151,14 +154,18 @@ Table::Table()
 
     // A multiplier that hashes each common key to a slot of its own, so
     // that at_home finds them all; the others go where probing puts them.
+    std::vector<std::uint32_t> common_keys;
+    for (const Entry& e : entries)
+        if (e.common) common_keys.push_back(e.key);
+    std::sort(common_keys.begin(), common_keys.end());
+    common_keys.erase(std::unique(common_keys.begin(), common_keys.end()), common_keys.end());
     for (;; multiplier_ += 0x2468ACE0u) {
-        std::vector<std::uint32_t> keys(kSlots);
+        std::bitset<kSlots> used;
         bool apart = true;
-        for (const Entry& e : entries) {
-            if (!e.common) continue;
-            const std::uint32_t i = hash(e.key);
-            apart = apart && (keys[i] == 0 || keys[i] == e.key);
-            keys[i] = e.key;
+        for (const std::uint32_t key : common_keys) {
+            const std::uint32_t i = hash(key);
+            apart = apart && !used[i];
+            used[i] = true;
         }
         if (apart) break;
     }
