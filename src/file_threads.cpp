@@ -6,7 +6,6 @@
 #include "operation.h"
 #include "streams.h"
 
-#include <cerrno>
 #include <condition_variable>
 #include <deque>
 #include <memory>
@@ -21,10 +20,12 @@ namespace file_threads {
 
 namespace {
 
-// Below this, threads gain nothing: a file of a megabyte takes as long on
-// one thread as on several, one of two megabytes a tenth less on two
-// (measured here: bench/README.md).
-constexpr std::uint64_t kWorthFrom = std::uint64_t{2} << 20;
+// A thread is worth this much of a file: with less, starting it and
+// handing its blocks over cost more than it gains. A file of 2 MB is
+// answered fastest on one thread, one of 4 MB about as fast on one as on
+// two, one of 8 MB fastest on two and slower on four (measured here:
+// bench/README.md).
+constexpr std::uint64_t kPerThread = std::uint64_t{4} << 20;
 
 // A block of lines for a thread: small enough that a file of a few
 // megabytes is shared among them, large enough that handing one over
@@ -39,6 +40,25 @@ struct Work {
     std::uint64_t lines = 0;
     bool done = false;
     bool out_of_memory = false;  // the answers could not be held
+};
+
+// The messages of a block answered on the caller's thread, numbered after
+// the lines before it.
+class Said final : public block_answers::Problems {
+public:
+    Said(const char* name, std::uint64_t before, int& status) : name_(name), before_(before), status_(status) {}
+    void add(std::uint64_t line, const diagnostics::Problem& problem) override
+    {
+        diagnostics::Message m;
+        m.at(name_, before_ + line) << problem;
+        m.send();
+        status_ = diagnostics::kFailed;
+    }
+
+private:
+    const char* name_;
+    std::uint64_t before_;
+    int& status_;
 };
 
 class Pipeline {
@@ -133,20 +153,19 @@ private:
 
 }  // namespace
 
-bool worth_threads(std::uint64_t file_size) noexcept { return file_size >= kWorthFrom; }
+bool worth_threads(std::uint64_t file_size) noexcept { return file_size >= 2 * kPerThread; }
 
 int run(LineReader& lines, const char* name, const operation::Settings& settings, unsigned jobs,
         std::uint64_t file_size, OutputBuffer& out)
 {
-    // No more threads than the file has blocks.
-    const std::uint64_t blocks = file_size / kBlock + 1;
-    if (blocks < jobs) jobs = static_cast<unsigned>(blocks);
+    // No more threads than the file has their worth.
+    const std::uint64_t worth = file_size / kPerThread;
+    if (worth < jobs) jobs = static_cast<unsigned>(worth);
     if (jobs < 2) return kNoThreads;
     settings.today.date();  // read once, before the threads share it
     Pipeline pipeline(settings, jobs);
     if (!pipeline.ready()) return kNoThreads;
     int status = diagnostics::kDone;
-    bool out_of_memory = false;
     std::uint64_t number = 0;
     std::size_t in_flight = 0, oldest = 0;
 
@@ -156,8 +175,16 @@ int run(LineReader& lines, const char* name, const operation::Settings& settings
         pipeline.wait_for(work);
         oldest = (oldest + 1) % pipeline.size();
         --in_flight;
-        if (work.out_of_memory) out_of_memory = true;
-        if (out_of_memory || out.error()) return;  // nothing more is written, nor said of lines
+        if (out.error()) return;  // nothing more is written, nor said of lines
+        if (work.out_of_memory) {
+            // No memory to hold its answers: the block is answered here,
+            // straight into the output, which needs none.
+            work.out_of_memory = false;
+            work.answers.clear();
+            Said said(name, number, status);
+            number += block_answers::answer(work.chunk.begin(), work.chunk.end(), settings, out, said);
+            return;
+        }
         out.write(std::string_view(work.answers.data(), work.answers.size()));
         if (out.error()) return;
         for (const auto& problem : work.answers.problems) {
@@ -171,7 +198,7 @@ int run(LineReader& lines, const char* name, const operation::Settings& settings
 
     for (std::size_t next = 0;; next = (next + 1) % pipeline.size()) {
         if (in_flight == pipeline.size()) write_oldest();
-        if (out.error() || out_of_memory) break;
+        if (out.error()) break;
         Work& work = pipeline.work(next);
         const LineReader::Next got = lines.next(work.chunk);
         if (got == LineReader::Next::end) break;
@@ -184,10 +211,6 @@ int run(LineReader& lines, const char* name, const operation::Settings& settings
         ++in_flight;
     }
     while (in_flight > 0) write_oldest();
-    if (out_of_memory) {
-        diagnostics::report_error(name, ENOMEM);
-        return diagnostics::kFailed;
-    }
     return status;
 }
 

@@ -2,13 +2,9 @@
 
 #ifdef MDATES_AVX2
 
-#include <algorithm>
+#include <array>
 #include <bitset>
 #include <cstring>
-#include <memory>
-#include <string>
-#include <utility>
-#include <vector>
 
 namespace line_shapes {
 
@@ -64,21 +60,28 @@ struct DateShape {
     int d, m, y;  // d = 0: ISO
 };
 
-std::vector<DateShape> date_shapes()
-{
-    std::vector<DateShape> all{{0, 0, 0}};
+// ISO, then D.M.Y of every length of field.
+constexpr std::array<DateShape, 17> kDates = [] {
+    std::array<DateShape, 17> all{};
+    std::size_t n = 1;
     for (int d = 1; d <= 2; ++d)
         for (int m = 1; m <= 2; ++m)
-            for (int y = 1; y <= 4; ++y) all.push_back({d, m, y});
+            for (int y = 1; y <= 4; ++y) all[n++] = {d, m, y};
     return all;
-}
+}();
+
+constexpr std::size_t kShapes = 1024;
 
 }  // namespace
 
+// Built with no memory from the heap, in storage of the program's own, so
+// that a file is answered by the table however little memory is left.
 Table::Table()
 {
-    static std::unique_ptr<Shape[]> storage(new Shape[1024]);
-    shapes_ = storage.get();
+    alignas(Shape) static Shape storage[kShapes];
+    static std::uint32_t keys[kShapes];
+    static bool common[kShapes];
+    shapes_ = storage;
     // The shape of no line, in the slots of no key: every byte a tab,
     // which a line's blanked bytes never hold.
     Shape& none = shapes_[count_++];
@@ -90,29 +93,22 @@ Table::Table()
 
     // Every first date, a blank, and every second date or count; common
     // when its dates have years of four digits.
-    struct Entry {
-        std::uint32_t key;
-        Shape shape;
-        bool common;
-    };
-    std::vector<Entry> entries;
-    entries.reserve(1024);
-    const std::vector<DateShape> dates = date_shapes();
-    for (const DateShape& first : dates) {
-        std::vector<std::pair<Layout, bool>> lines;
-        lines.reserve(dates.size() + 16);
+    for (const DateShape& first : kDates) {
+        Layout lines[kDates.size() + 16];
+        bool four_digits[kDates.size() + 16];
+        std::size_t n = 0;
         const bool four = first.d == 0 || first.y == 4;
-        for (const DateShape& second : dates) {
-            Layout line;
+        for (const DateShape& second : kDates) {
+            Layout& line = lines[n];
             add_date(line, first.d, first.m, first.y, 0, true);
             line.separator(' ');
             add_date(line, second.d, second.m, second.y, 8, false);
             line.shape.interval = 1;
-            lines.push_back({line, four && (second.d == 0 || second.y == 4)});
+            four_digits[n++] = four && (second.d == 0 || second.y == 4);
         }
         for (const int sign : {0, 1}) {
-            for (int n = 1; n <= 8; ++n) {
-                Layout line;
+            for (int digits = 1; digits <= 8; ++digits) {
+                Layout& line = lines[n];
                 add_date(line, first.d, first.m, first.y, 0, true);
                 line.separator(' ');
                 if (sign) {
@@ -120,11 +116,12 @@ Table::Table()
                     line.shape.sign_bits = 0xfd;
                     line.separator('+');
                 }
-                line.digits(n, 15);
-                lines.push_back({line, four});
+                line.digits(digits, 15);
+                four_digits[n++] = four;
             }
         }
-        for (auto& [line, common] : lines) {
+        for (std::size_t k = 0; k < n; ++k) {
+            Layout& line = lines[k];
             line.separator('\n');
             if (line.at() > 32) continue;
             Shape& shape = line.shape;
@@ -148,40 +145,37 @@ Table::Table()
                 shape.separators[i] = static_cast<char>(-1 - b);
                 shape.separator_bits |= std::uint32_t{1} << i;
             }
-            entries.push_back({key, shape, common});
+            keys[count_] = key;
+            common[count_] = four_digits[k];
+            shapes_[count_++] = shape;
         }
     }
 
     // A multiplier that hashes each common key to a slot of its own, so
     // that at_home finds them all; the others go where probing puts them.
-    std::vector<std::uint32_t> common_keys;
-    for (const Entry& e : entries)
-        if (e.common) common_keys.push_back(e.key);
-    std::sort(common_keys.begin(), common_keys.end());
-    common_keys.erase(std::unique(common_keys.begin(), common_keys.end()), common_keys.end());
     for (;; multiplier_ += 0x2468ACE0u) {
         std::bitset<kSlots> used;
         bool apart = true;
-        for (const std::uint32_t key : common_keys) {
-            const std::uint32_t i = hash(key);
-            apart = apart && !used[i];
-            used[i] = true;
+        for (std::uint16_t i = 1; i < count_ && apart; ++i) {
+            if (!common[i]) continue;
+            const std::uint32_t slot = hash(keys[i]);
+            apart = !used[slot];
+            used[slot] = true;
         }
         if (apart) break;
     }
-    for (const bool common : {true, false})
-        for (const Entry& e : entries)
-            if (e.common == common) add(e.key, e.shape);
+    for (const bool first : {true, false})
+        for (std::uint16_t i = 1; i < count_; ++i)
+            if (common[i] == first) add(keys[i], i);
 }
 
-void Table::add(std::uint32_t key, const Shape& shape)
+void Table::add(std::uint32_t key, std::uint16_t shape)
 {
     std::uint32_t i = hash(key);
     for (; keys_[i] != 0; i = (i + 1) & (kSlots - 1))
         if (keys_[i] == key) return;  // no two shapes have one mask
     keys_[i] = key;
-    offset_[i] = static_cast<std::uint32_t>(count_ * sizeof(Shape));
-    shapes_[count_++] = shape;
+    offset_[i] = static_cast<std::uint32_t>(shape * sizeof(Shape));
 }
 
 const Table& table()

@@ -76,7 +76,7 @@ private:
     // hashes, and the lookup takes no turn that varies from line to line.
     static constexpr std::uint32_t kSlots = 16384;
     std::uint32_t hash(std::uint32_t key) const noexcept { return (key * multiplier_) >> 18; }
-    void add(std::uint32_t key, const Shape& shape);
+    void add(std::uint32_t key, std::uint16_t shape);  // a shape of shapes_ at its key's slot
 
     std::uint32_t keys_[kSlots] = {};
     // Where a slot's shape is, in bytes from the first: 0 in a slot of no

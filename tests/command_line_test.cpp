@@ -316,7 +316,7 @@ TEST(Files, ThreadsGiveWhatOneThreadGives)
                                   "30.2.2011 1", "1.2.2011 x", "", "  1.2.2011\t5  ", "1.2.2011 5\r",
                                   "31.12.2147483647 1", "1.1.1 1.1.9999", "today 0"};
     std::string input;
-    while (input.size() < (std::size_t{5} << 20)) {
+    while (input.size() < (std::size_t{17} << 20)) {  // worth four threads
         const unsigned pick = rng() % 1000;
         if (pick == 0) input += std::string(5000 + rng() % 300000, '7');  // too long
         else input += shapes[pick % std::size(shapes)];
@@ -327,7 +327,7 @@ TEST(Files, ThreadsGiveWhatOneThreadGives)
     const Ran one = run_program({"-j", "1", "-f", file.path()});
     EXPECT_TRUE(one.exited(1));
     EXPECT_GT(one.err.size(), 1000u);
-    for (const std::string jobs : {"2", "4", "7"}) {
+    for (const std::string jobs : {"2", "3", "4", "8"}) {
         const Ran many = run_program({"--jobs=" + jobs, "-f", file.path()});
         EXPECT_EQ(many.status, one.status) << jobs;
         EXPECT_TRUE(many.out == one.out) << jobs << " threads: the results differ";
@@ -352,7 +352,7 @@ TEST(Files, ThreadsThatCannotBeHadAreDoneWithout)
     GTEST_SKIP() << "AddressSanitizer needs more address space than the limit leaves";
 #endif
     std::string input;
-    for (int i = 0; input.size() < (std::size_t{3} << 20); ++i) input += "1.2.2011 " + std::to_string(i % 1000) + "\n";
+    for (int i = 0; input.size() < (std::size_t{9} << 20); ++i) input += "1.2.2011 " + std::to_string(i % 1000) + "\n";
     const TempFile file(input);
     const Ran one = run_program({"-j", "1", "-f", file.path()});
     ASSERT_TRUE(one.exited(0)) << one.err;
