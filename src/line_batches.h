@@ -388,24 +388,30 @@ MDATES_TARGET_AVX2 MDATES_ALWAYS_INLINE Padding padding(const Fields& f) noexcep
     return p;
 }
 
-// The texts of the dates of shifts, in the notation given and the
-// padding read, or as the settings ask. For dates of the years 0 to 9999:
-// the others are written apart.
-MDATES_TARGET_AVX2 MDATES_ALWAYS_INLINE Texts shift_texts(const Dates& t, const Padding& padding, __m256i iso_given,
-                                                          const operation::Settings& settings) noexcept
+// The digits of the dates of shifts, as two_digits gives them: the day,
+// the month, and the year's four.
+struct DateDigits {
+    __m256i day, month, year;
+};
+
+MDATES_TARGET_AVX2 MDATES_ALWAYS_INLINE DateDigits date_digits(const Dates& t) noexcept
+{
+    const __m256i hundreds = _mm256_srli_epi32(_mm256_mullo_epi32(t.year, k32<5243>()), 19);
+    const __m256i units = _mm256_sub_epi32(t.year, _mm256_mullo_epi32(hundreds, k32<100>()));
+    return {two_digits(t.day), two_digits(t.month),
+            _mm256_or_si256(two_digits(hundreds), _mm256_slli_epi32(two_digits(units), 16))};
+}
+
+// The texts of D.M.Y dates of the years 0 to 9999 (the others are written
+// apart): the day and '.', the month and '.'; then the year, with at least
+// the digits it was read with, and the line feed.
+MDATES_TARGET_AVX2 MDATES_ALWAYS_INLINE Texts dmy_texts(const Dates& t, const DateDigits& digits,
+                                                        const Padding& padding) noexcept
 {
     const __m256i one = k32<1>(), eight = k32<8>(), thirty_two = k32<32>();
     const __m256i dot = k32<'.'>(), newline = k32<'\n'>();
-    const __m256i day = two_digits(t.day), month = two_digits(t.month);
-    const __m256i hundreds = _mm256_srli_epi32(_mm256_mullo_epi32(t.year, k32<5243>()), 19);
-    const __m256i units = _mm256_sub_epi32(t.year, _mm256_mullo_epi32(hundreds, k32<100>()));
-    const __m256i year = _mm256_or_si256(two_digits(hundreds), _mm256_slli_epi32(two_digits(units), 16));
-
-    // D.M.Y: the day and '.', the month and '.'; then the year, with at
-    // least the digits it was read with, and the line feed.
     const __m256i two = padding.two_digits;
-    const __m256i day_length =
-        _mm256_sub_epi32(one, _mm256_or_si256(two, _mm256_cmpgt_epi32(t.day, k32<9>())));
+    const __m256i day_length = _mm256_sub_epi32(one, _mm256_or_si256(two, _mm256_cmpgt_epi32(t.day, k32<9>())));
     const __m256i month_length =
         _mm256_sub_epi32(one, _mm256_or_si256(two, _mm256_cmpgt_epi32(t.month, k32<9>())));
     const __m256i year_length = _mm256_max_epi32(
@@ -416,34 +422,48 @@ MDATES_TARGET_AVX2 MDATES_ALWAYS_INLINE Texts shift_texts(const Dates& t, const 
     const __m256i day_bits = _mm256_slli_epi32(day_length, 3), month_bits = _mm256_slli_epi32(month_length, 3);
     const __m256i year_bits = _mm256_slli_epi32(year_length, 3);
     const __m256i sixteen = k32<16>();
-    const __m256i day_dot = _mm256_or_si256(_mm256_srlv_epi32(day, _mm256_sub_epi32(sixteen, day_bits)),
+    const __m256i day_dot = _mm256_or_si256(_mm256_srlv_epi32(digits.day, _mm256_sub_epi32(sixteen, day_bits)),
                                             _mm256_sllv_epi32(dot, day_bits));
-    const __m256i month_dot = _mm256_or_si256(_mm256_srlv_epi32(month, _mm256_sub_epi32(sixteen, month_bits)),
-                                              _mm256_sllv_epi32(dot, month_bits));
+    const __m256i month_dot = _mm256_or_si256(
+        _mm256_srlv_epi32(digits.month, _mm256_sub_epi32(sixteen, month_bits)), _mm256_sllv_epi32(dot, month_bits));
     const __m256i day_dot_bits = _mm256_add_epi32(day_bits, eight);
-    __m256i low1 = _mm256_or_si256(day_dot, _mm256_sllv_epi32(month_dot, day_dot_bits));
-    __m256i high1 = _mm256_srlv_epi32(month_dot, _mm256_sub_epi32(thirty_two, day_dot_bits));
-    __m256i low2 = _mm256_or_si256(_mm256_srlv_epi32(year, _mm256_sub_epi32(thirty_two, year_bits)),
-                                   _mm256_sllv_epi32(newline, year_bits));
-    __m256i high2 = _mm256_srlv_epi32(newline, _mm256_sub_epi32(thirty_two, year_bits));  // the line feed past four
     Texts texts;
+    words(_mm256_or_si256(day_dot, _mm256_sllv_epi32(month_dot, day_dot_bits)),
+          _mm256_srlv_epi32(month_dot, _mm256_sub_epi32(thirty_two, day_dot_bits)), texts.first);
+    words(_mm256_or_si256(_mm256_srlv_epi32(digits.year, _mm256_sub_epi32(thirty_two, year_bits)),
+                          _mm256_sllv_epi32(newline, year_bits)),
+          _mm256_srlv_epi32(newline, _mm256_sub_epi32(thirty_two, year_bits)),  // the line feed past four
+          texts.second);
     texts.first_length = _mm256_add_epi32(_mm256_add_epi32(day_length, month_length), k32<2>());
     texts.second_length = _mm256_add_epi32(year_length, one);
-
-    // YYYY-MM-DD: "YYYY-MM-", then "DD" and the line feed.
-    const __m256i iso = settings.output == operation::Output::iso   ? k32<-1>()
-                        : settings.output == operation::Output::dmy ? _mm256_setzero_si256()
-                                                                    : iso_given;
-    low1 = _mm256_blendv_epi8(low1, year, iso);
-    high1 = _mm256_blendv_epi8(high1, _mm256_or_si256(k32<'-' | '-' << 24>(), _mm256_slli_epi32(month, 8)),
-                               iso);
-    low2 = _mm256_blendv_epi8(low2, _mm256_or_si256(day, k32<'\n' << 16>()), iso);
-    high2 = _mm256_andnot_si256(iso, high2);
-    texts.first_length = _mm256_blendv_epi8(texts.first_length, eight, iso);
-    texts.second_length = _mm256_blendv_epi8(texts.second_length, k32<3>(), iso);
-    words(low1, high1, texts.first);
-    words(low2, high2, texts.second);
     return texts;
+}
+
+// The texts of YYYY-MM-DD dates of the years 0 to 9999: "YYYY-MM-", then
+// "DD" and the line feed.
+MDATES_TARGET_AVX2 MDATES_ALWAYS_INLINE Texts iso_texts(const DateDigits& digits) noexcept
+{
+    Texts texts;
+    words(digits.year, _mm256_or_si256(k32<'-' | '-' << 24>(), _mm256_slli_epi32(digits.month, 8)), texts.first);
+    words(_mm256_or_si256(digits.day, k32<'\n' << 16>()), _mm256_setzero_si256(), texts.second);
+    texts.first_length = k32<8>();
+    texts.second_length = k32<3>();
+    return texts;
+}
+
+// Each line's text from a or from b, by its lanes.
+MDATES_TARGET_AVX2 MDATES_ALWAYS_INLINE Texts blend(const Texts& a, const Texts& b, __m256i b_lanes) noexcept
+{
+    __m256i by_word[2];
+    words(b_lanes, b_lanes, by_word);
+    Texts t;
+    for (int k = 0; k < 2; ++k) {
+        t.first[k] = _mm256_blendv_epi8(a.first[k], b.first[k], by_word[k]);
+        t.second[k] = _mm256_blendv_epi8(a.second[k], b.second[k], by_word[k]);
+    }
+    t.first_length = _mm256_blendv_epi8(a.first_length, b.first_length, b_lanes);
+    t.second_length = _mm256_blendv_epi8(a.second_length, b.second_length, b_lanes);
+    return t;
 }
 
 // What the batch writes: the texts by line, and the dates written apart.
@@ -491,10 +511,19 @@ MDATES_TARGET_AVX2 MDATES_ALWAYS_INLINE void shifts(const Fields& f, __m256i fir
                                                    Results& r, Texts& t) noexcept
 {
     const Dates d = from_day_number(_mm256_add_epi32(first, f.count));
-    const Padding given = padding(f);
-    const __m256i iso = _mm256_srai_epi32(_mm256_slli_epi32(f.word, 2), 31);
     r.apart = bits_of(_mm256_or_si256(_mm256_cmpgt_epi32(d.year, k32<9999>()),
                                       _mm256_cmpgt_epi32(_mm256_setzero_si256(), d.year)));
+    // In the notation given, or as the settings ask; each only when a line
+    // is written in it.
+    const __m256i iso = settings.output == operation::Output::iso   ? k32<-1>()
+                        : settings.output == operation::Output::dmy ? _mm256_setzero_si256()
+                                                                    : _mm256_srai_epi32(_mm256_slli_epi32(f.word, 2), 31);
+    const std::uint32_t iso_lines = bits_of(iso);
+    const DateDigits digits = date_digits(d);
+    const Padding given = padding(f);
+    if (iso_lines == (1u << kLines) - 1) t = iso_texts(digits);
+    else if (iso_lines == 0) t = dmy_texts(d, digits, given);
+    else t = blend(dmy_texts(d, digits, given), iso_texts(digits), iso);
     if (r.apart != 0) [[unlikely]] {
         store(r.day, d.day);
         store(r.month, d.month);
@@ -502,7 +531,6 @@ MDATES_TARGET_AVX2 MDATES_ALWAYS_INLINE void shifts(const Fields& f, __m256i fir
         store(r.two_digits, given.two_digits);
         store(r.year_digits, given.year_digits);
     }
-    t = shift_texts(d, given, iso, settings);
 }
 
 // The results of the lines, and the lines taken whose dates are on the
@@ -532,15 +560,7 @@ MDATES_TARGET_AVX2 MDATES_ALWAYS_INLINE std::uint32_t compute(const Read& read, 
     const __m256i other = intervals(f, first, settings, of_intervals);
     shifts(f, first, settings, r, t);
     r.apart &= ~interval_lines;
-    __m256i by_word[2];
-    words(interval_lanes, interval_lanes, by_word);
-    for (int k = 0; k < 2; ++k) {
-        t.first[k] = _mm256_blendv_epi8(t.first[k], of_intervals.first[k], by_word[k]);
-        t.second[k] = _mm256_blendv_epi8(t.second[k], of_intervals.second[k], by_word[k]);
-    }
-    t.first_length = _mm256_blendv_epi8(t.first_length, of_intervals.first_length, interval_lanes);
-    t.second_length = _mm256_blendv_epi8(t.second_length, of_intervals.second_length, interval_lanes);
-    store(r, t);
+    store(r, blend(t, of_intervals, interval_lanes));
     return taken & bits_of(_mm256_and_si256(valid, _mm256_or_si256(other, _mm256_xor_si256(interval_lanes,
                                                                                            k32<-1>()))));
 }
