@@ -93,9 +93,10 @@ struct Shapes {
         return line_batches::answer(shapes, base, starts, at, settings);
     }
 
-    MDATES_TARGET_AVX2 static std::size_t starts(const char* begin, const char* end, std::uint32_t* starts) noexcept
+    MDATES_TARGET_AVX2 static std::size_t starts(const char* begin, const char* end, std::uint32_t* starts,
+                                                 bool& crowded) noexcept
     {
-        return line_batches::find_starts(begin, end, starts);
+        return line_batches::find_starts(begin, end, starts, crowded);
     }
 
     MDATES_TARGET_AVX2 static const char* answer(const char* p, const char* end, char*& at,
@@ -139,10 +140,11 @@ MDATES_ALWAYS_INLINE std::uint64_t answer_in_batches(const char* p, const char* 
     static_assert(LineReader::kMaxLine + 4 < kWindow);
     std::uint32_t starts[kWindow + 8];
     const line_shapes::Table& shapes = line_shapes::table();
+    bool crowded = true;  // of lines, the last window
     std::uint64_t number = 0;
     while (p != end) {
         const char* const window_end = static_cast<std::size_t>(end - p) > kWindow ? p + kWindow : end;
-        const std::size_t lines = Fast::starts(p, window_end, starts);
+        const std::size_t lines = Fast::starts(p, window_end, starts, crowded);
         if (lines == 0) {  // the last line, with no line feed, or one longer than a window
             p = answer_line<Fast>(p, end, settings, out, problems, ++number);
             continue;

@@ -591,19 +591,16 @@ MDATES_COLD inline char* write_apart(char* out, const Read& read, const Results&
 
 }  // namespace detail
 
-// The starts of the lines from begin to end that end with a line feed
-// before end, as offsets from begin, and the offset past the last of those
-// line feeds; returns their number. Found before the lines are read, so
-// that reading one line waits for no other: 64 bytes at a time, and six
-// starts written for each whether there are six or not, so that no turn
-// is taken on how many there are. `starts` has room for end - begin + 8;
-// end has 64 readable bytes after it.
+namespace detail {
+
+template <int written>
 MDATES_TARGET_AVX2 MDATES_ALWAYS_INLINE std::size_t find_starts(const char* begin, const char* end,
-                                                               std::uint32_t* starts) noexcept
+                                                               std::uint32_t* starts, bool& crowded) noexcept
 {
     const __m256i newline = _mm256_set1_epi8('\n');
     const auto size = static_cast<std::uint32_t>(end - begin);
     std::size_t n = 0;
+    bool more = false;
     for (std::uint32_t at = 0; at < size; at += 64) {
         const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(begin + at));
         const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(begin + at + 32));
@@ -612,19 +609,40 @@ MDATES_TARGET_AVX2 MDATES_ALWAYS_INLINE std::size_t find_starts(const char* begi
                                  << 32;
         if (size - at < 64) ends = _bzhi_u64(ends, size - at);
         const auto count = static_cast<std::size_t>(__builtin_popcountll(ends));
+        more |= count > 4;
 #pragma GCC unroll 6
-        for (int k = 0; k < 6; ++k) {
+        for (int k = 0; k < written; ++k) {
             starts[n + 1 + k] = at + static_cast<std::uint32_t>(__builtin_ctzll(ends | 1ull << 63)) + 1;
             ends = _blsr_u64(ends);
         }
-        for (std::size_t k = 6; k < count; ++k) {
+        for (std::size_t k = written; k < count; ++k) {
             starts[n + 1 + k] = at + static_cast<std::uint32_t>(__builtin_ctzll(ends)) + 1;
             ends = _blsr_u64(ends);
         }
         n += count;
     }
     starts[0] = 0;
+    crowded = more;
     return n;
+}
+
+}  // namespace detail
+
+// The starts of the lines from begin to end that end with a line feed
+// before end, as offsets from begin, and the offset past the last of those
+// line feeds; returns their number. Found before the lines are read, so
+// that reading one line waits for no other: 64 bytes at a time, and a
+// number of starts written for each whether there are as many or not, so
+// that no turn is taken on how many there are: six when `crowded`, else
+// four. `crowded` is then whether any 64 bytes held more than four, for
+// the next window: lines of 16 bytes or more, as most are, take four.
+// `starts` has room for end - begin + 8; end has 64 readable bytes after
+// it.
+MDATES_TARGET_AVX2 MDATES_ALWAYS_INLINE std::size_t find_starts(const char* begin, const char* end,
+                                                               std::uint32_t* starts, bool& crowded) noexcept
+{
+    return crowded ? detail::find_starts<6>(begin, end, starts, crowded)
+                   : detail::find_starts<4>(begin, end, starts, crowded);
 }
 
 // Answers the lines that start at base + starts[0] to starts[7], each

@@ -135,4 +135,40 @@ TEST(BlockAnswers, EightAtATimeAsEachLineAlone)
             }
 }
 
+// Windows of long lines, where fewer starts are found at a time, then
+// short lines among them, and back.
+TEST(BlockAnswers, LongLinesThenShortOnes)
+{
+    const Settings settings{false, true, Output::as_given, operation::Today(fixed_today)};
+    std::mt19937 rng(24);
+    std::string text;
+    Answers want;
+    std::uint64_t number = 0;
+    for (int run = 0; run < 12; ++run) {
+        const bool short_lines = run % 3 == 2;
+        for (int i = 0; i < 1500; ++i) {
+            std::string line;
+            if (!short_lines) {
+                char iso[32];
+                std::snprintf(iso, sizeof iso, "%04d-%02d-%02d %04d-01-%02d", static_cast<int>(rng() % 10000),
+                              1 + static_cast<int>(rng() % 12), 1 + static_cast<int>(rng() % 28),
+                              static_cast<int>(rng() % 10000), 1 + static_cast<int>(rng() % 31));
+                line = iso;
+            }
+            else if (rng() % 2) line = std::to_string(1 + rng() % 9) + ".1.1 " + std::to_string(rng() % 10);
+            else line = rng() % 5 ? "1.1.1 1" : "";
+            line += "\n";
+            text += line;
+            const Answers alone = answer(line, settings);
+            want.text += alone.text;
+            ++number;
+            for (const auto& [n, problem] : alone.problems) want.problems.emplace_back(number, problem);
+        }
+    }
+    const Answers got = answer(text, settings);
+    EXPECT_EQ(got.lines, number);
+    ASSERT_EQ(got.text, want.text);
+    EXPECT_EQ(got.problems, want.problems);
+}
+
 }  // namespace
