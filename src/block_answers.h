@@ -1,7 +1,9 @@
 // The answers of a block of lines: for each line its result and line feed,
 // or an empty line and a problem, in order. Common lines are answered by
-// common_lines.h, the rest by the general path; the vector code for the
-// common ones is chosen once, for the processor it runs on.
+// common_lines.h (with AVX2, eight at a time by line_batches.h where they
+// can be, else by the table of line_shapes.h), the rest by the general
+// path; the vector code for the common ones is chosen once, for the
+// processor it runs on.
 #pragma once
 
 #include "diagnostics.h"

@@ -2,7 +2,7 @@
 // for processors with AVX2. Each line is read as the table reads it, into
 // its eight numbers; the eight lines' numbers are then turned around, so
 // that one vector holds a field of all of them, and the calendar's checks,
-// the day numbers, the dates of the shifts and the digits of the intervals
+// the day numbers, the dates of the shifts and the digits of the results
 // are computed for the eight lines at once. Each line's text is then put
 // together from those digits and stored in a few wide writes.
 //
@@ -39,7 +39,6 @@ inline constexpr std::size_t kRoom = kLines * (operation::kMaxResult + 1) + 16;
 namespace detail {
 
 using line_shapes::Shape;
-
 
 // The eight lines as read: for each its numbers in the table's places
 // (day, month, year's hundreds and units of the first date, then those of
@@ -86,7 +85,7 @@ MDATES_TARGET_AVX2 MDATES_ALWAYS_INLINE void read_line(const line_shapes::Table&
                          _mm_load_si128(reinterpret_cast<const __m128i*>(shape.gather_high))));
     _mm_store_si128(reinterpret_cast<__m128i*>(read.numbers[i]),
                     _mm_maddubs_epi16(gathered, _mm_set1_epi16(0x010a)));  // 10 a + b, for digits a b
-    read.word[i] = shape.word | sign | std::uint32_t{taken} << 31;
+    read.word[i] = shape.word | sign | (taken ? kTaken : 0);
 }
 
 // Vectors of one value in every lane, for the arithmetic of a batch. g++
