@@ -277,15 +277,6 @@ MDATES_TARGET_AVX2 MDATES_ALWAYS_INLINE __m256i eight_digits(__m256i halves) noe
     return _mm256_add_epi8(digits, _mm256_set1_epi8('0'));
 }
 
-// Two digits of each number below 100, as ASCII in the low 16 bits of its
-// lane, the tens first.
-MDATES_TARGET_AVX2 MDATES_ALWAYS_INLINE __m256i two_digits(__m256i x) noexcept
-{
-    const __m256i tens = _mm256_srli_epi32(_mm256_mullo_epi32(x, k32<103>()), 10);
-    const __m256i units = _mm256_sub_epi32(x, _mm256_mullo_epi32(tens, k32<10>()));
-    return _mm256_add_epi32(_mm256_or_si256(tens, _mm256_slli_epi32(units, 8)), k32<'0' * 0x0101>());
-}
-
 // A bit mask of eight lanes as a vector: lane i all ones when bit i is set.
 MDATES_TARGET_AVX2 MDATES_ALWAYS_INLINE __m256i lanes_of(std::uint32_t bits) noexcept
 {
@@ -387,18 +378,28 @@ MDATES_TARGET_AVX2 MDATES_ALWAYS_INLINE Padding padding(const Fields& f) noexcep
     return p;
 }
 
-// The digits of the dates of shifts, as two_digits gives them: the day,
-// the month, and the year's four.
+// The digits of the dates of shifts, the tens first: the day's two and
+// the month's two in the low 16 bits of their lanes, and the year's four.
 struct DateDigits {
     __m256i day, month, year;
 };
+
+// Two numbers below 100 in the halves of each lane, as two pairs of
+// ASCII digits, the tens first.
+MDATES_TARGET_AVX2 MDATES_ALWAYS_INLINE __m256i two_digits_each(__m256i x) noexcept
+{
+    const __m256i tens = _mm256_mulhi_epu16(x, k16<6554>());  // x / 10, for x below 100
+    const __m256i units = _mm256_sub_epi16(x, _mm256_mullo_epi16(tens, k16<10>()));
+    return _mm256_add_epi16(_mm256_or_si256(tens, _mm256_slli_epi16(units, 8)), k16<'0' * 0x0101>());
+}
 
 MDATES_TARGET_AVX2 MDATES_ALWAYS_INLINE DateDigits date_digits(const Dates& t) noexcept
 {
     const __m256i hundreds = _mm256_srli_epi32(_mm256_mullo_epi32(t.year, k32<5243>()), 19);
     const __m256i units = _mm256_sub_epi32(t.year, _mm256_mullo_epi32(hundreds, k32<100>()));
-    return {two_digits(t.day), two_digits(t.month),
-            _mm256_or_si256(two_digits(hundreds), _mm256_slli_epi32(two_digits(units), 16))};
+    const __m256i day_month = two_digits_each(_mm256_or_si256(t.day, _mm256_slli_epi32(t.month, 16)));
+    return {_mm256_and_si256(day_month, k32<0xffff>()), _mm256_srli_epi32(day_month, 16),
+            two_digits_each(_mm256_or_si256(hundreds, _mm256_slli_epi32(units, 16)))};
 }
 
 // The texts of D.M.Y dates of the years 0 to 9999 (the others are written
