@@ -264,24 +264,30 @@ MDATES_TARGET_AVX2 MDATES_ALWAYS_INLINE Dates from_day_number(__m256i z) noexcep
     return t;
 }
 
+// Two numbers below 100 in the halves of each lane, as two pairs of
+// ASCII digits, the tens first.
+MDATES_TARGET_AVX2 MDATES_ALWAYS_INLINE __m256i two_digits_each(__m256i x) noexcept
+{
+    const __m256i tens = _mm256_mulhi_epu16(x, k16<6554>());  // x / 10, for x below 100
+    const __m256i units = _mm256_sub_epi16(x, _mm256_mullo_epi16(tens, k16<10>()));
+    return _mm256_add_epi16(_mm256_or_si256(tens, _mm256_slli_epi16(units, 8)), k16<'0' * 0x0101>());
+}
+
+// Numbers below 10^4 in 32-bit lanes as their hundreds in the low 16 bits
+// and the rest in the high 16: two numbers below 100 each, for
+// two_digits_each.
+MDATES_TARGET_AVX2 MDATES_ALWAYS_INLINE __m256i hundreds_and_rest(__m256i x) noexcept
+{
+    const __m256i hundreds = _mm256_srli_epi32(_mm256_mullo_epi32(x, k32<10486>()), 20);
+    return _mm256_or_si256(hundreds,
+                           _mm256_slli_epi32(_mm256_sub_epi32(x, _mm256_mullo_epi16(hundreds, k16<100>())), 16));
+}
+
 // Eight digits of each of four numbers below 10^8 in 64-bit lanes, split
 // into their halves of four: as date_text's eight_digits, in each lane.
 MDATES_TARGET_AVX2 MDATES_ALWAYS_INLINE __m256i eight_digits(__m256i halves) noexcept
 {
-    const __m256i hundreds = _mm256_srli_epi32(_mm256_mullo_epi32(halves, k32<10486>()), 20);
-    const __m256i pairs = _mm256_or_si256(
-        hundreds, _mm256_slli_epi32(_mm256_sub_epi32(halves, _mm256_mullo_epi16(hundreds, k16<100>())), 16));
-    const __m256i tens = _mm256_srli_epi16(_mm256_mullo_epi16(pairs, k16<103>()), 10);
-    const __m256i digits = _mm256_or_si256(
-        tens, _mm256_slli_epi16(_mm256_sub_epi16(pairs, _mm256_mullo_epi16(tens, k16<10>())), 8));
-    return _mm256_add_epi8(digits, _mm256_set1_epi8('0'));
-}
-
-// A bit mask of eight lanes as a vector: lane i all ones when bit i is set.
-MDATES_TARGET_AVX2 MDATES_ALWAYS_INLINE __m256i lanes_of(std::uint32_t bits) noexcept
-{
-    const __m256i each = _mm256_setr_epi32(1, 2, 4, 8, 16, 32, 64, 128);
-    return _mm256_cmpeq_epi32(_mm256_and_si256(_mm256_set1_epi32(static_cast<std::int32_t>(bits)), each), each);
+    return two_digits_each(hundreds_and_rest(halves));
 }
 
 MDATES_TARGET_AVX2 MDATES_ALWAYS_INLINE std::uint32_t bits_of(__m256i lanes) noexcept
@@ -384,22 +390,11 @@ struct DateDigits {
     __m256i day, month, year;
 };
 
-// Two numbers below 100 in the halves of each lane, as two pairs of
-// ASCII digits, the tens first.
-MDATES_TARGET_AVX2 MDATES_ALWAYS_INLINE __m256i two_digits_each(__m256i x) noexcept
-{
-    const __m256i tens = _mm256_mulhi_epu16(x, k16<6554>());  // x / 10, for x below 100
-    const __m256i units = _mm256_sub_epi16(x, _mm256_mullo_epi16(tens, k16<10>()));
-    return _mm256_add_epi16(_mm256_or_si256(tens, _mm256_slli_epi16(units, 8)), k16<'0' * 0x0101>());
-}
-
 MDATES_TARGET_AVX2 MDATES_ALWAYS_INLINE DateDigits date_digits(const Dates& t) noexcept
 {
-    const __m256i hundreds = _mm256_srli_epi32(_mm256_mullo_epi32(t.year, k32<5243>()), 19);
-    const __m256i units = _mm256_sub_epi32(t.year, _mm256_mullo_epi32(hundreds, k32<100>()));
     const __m256i day_month = two_digits_each(_mm256_or_si256(t.day, _mm256_slli_epi32(t.month, 16)));
     return {_mm256_and_si256(day_month, k32<0xffff>()), _mm256_srli_epi32(day_month, 16),
-            two_digits_each(_mm256_or_si256(hundreds, _mm256_slli_epi32(units, 16)))};
+            two_digits_each(hundreds_and_rest(t.year))};
 }
 
 // The texts of D.M.Y dates of the years 0 to 9999 (the others are written

@@ -115,11 +115,8 @@ MDATES_TARGET_AVX2 MDATES_ALWAYS_INLINE const char* answer(const Table& shapes, 
     const __m256i same = _mm256_cmpeq_epi8(blanked, _mm256_load_si256(reinterpret_cast<const __m256i*>(shape->separators)));
     if ((static_cast<std::uint32_t>(_mm256_movemask_epi8(same)) & shape->separator_bits) != shape->separator_bits)
         return nullptr;
-    char sign = '+';
-    if (shape->sign_at != 0) {
-        sign = p[shape->sign_at];
-        if (sign != '-' && sign != '+') return nullptr;
-    }
+    const auto sign = static_cast<unsigned char>(p[shape->sign_at]);  // with no sign, a digit
+    if (((sign - '+') & shape->sign_bits) != 0) return nullptr;
 
     // The digits in their places: day, month, year of the first date
     // (2, 2, 4), then those of the second or the COUNT's eight; as
