@@ -235,6 +235,16 @@ std::uint64_t answer_with(const char* begin, const char* end, const operation::S
 
 }  // namespace
 
+void Reported::add(std::uint64_t line, const Problem& problem)
+{
+    any = true;
+    if (out_.error()) return;
+    if (watched_) out_.flush();
+    diagnostics::Message m;
+    m.at(name_, first + line) << problem;
+    m.send();
+}
+
 void Held::grow(std::size_t n)
 {
     const std::size_t capacity = 2 * capacity_ > size_ + n ? 2 * capacity_ : 2 * (size_ + n) + (std::size_t{1} << 16);

@@ -28,6 +28,24 @@ protected:
     ~Problems() = default;
 };
 
+// Each problem said as it comes, with its line's number in the file; once
+// output is lost, nothing more is said of lines. Through a terminal
+// (watched), after the results of the lines before it.
+class Reported final : public Problems {
+public:
+    Reported(const char* name, OutputBuffer& out, bool watched) : name_(name), out_(out), watched_(watched) {}
+
+    void add(std::uint64_t line, const diagnostics::Problem& problem) override;
+
+    std::uint64_t first = 0;  // the number of the line before the block
+    bool any = false;
+
+private:
+    const char* name_;
+    OutputBuffer& out_;
+    bool watched_;
+};
+
 // Answers held for a while in memory, as a thread makes them, with the
 // problems described.
 class Held {

@@ -19,36 +19,11 @@ namespace {
 // line, small enough to stay in the processor's caches.
 constexpr std::size_t kBlock = std::size_t{1} << 18;
 
-// Each problem as it comes, with its line's number; through a terminal,
-// after the results of the lines before it.
-class Reported final : public block_answers::Problems {
-public:
-    Reported(const char* name, OutputBuffer& out, bool watched) : name_(name), out_(out), watched_(watched) {}
-
-    void add(std::uint64_t line, const diagnostics::Problem& problem) override
-    {
-        any = true;
-        if (out_.error()) return;  // once output is lost, nothing more is said of lines
-        if (watched_) out_.flush();
-        diagnostics::Message m;
-        m.at(name_, first + line) << problem;
-        m.send();
-    }
-
-    std::uint64_t first = 0;  // the number of the line before the block
-    bool any = false;
-
-private:
-    const char* name_;
-    OutputBuffer& out_;
-    bool watched_;
-};
-
 int run_here(LineReader& lines, const char* name, const operation::Settings& settings, bool watched,
              OutputBuffer& out)
 {
     Chunk chunk(kBlock);
-    Reported problems(name, out, watched);
+    block_answers::Reported problems(name, out, watched);
     for (;;) {
         const LineReader::Next got = lines.next(chunk);
         if (got == LineReader::Next::end) break;

@@ -42,25 +42,6 @@ struct Work {
     bool out_of_memory = false;  // the answers could not be held
 };
 
-// The messages of a block answered on the caller's thread, numbered after
-// the lines before it.
-class Said final : public block_answers::Problems {
-public:
-    Said(const char* name, std::uint64_t before, int& status) : name_(name), before_(before), status_(status) {}
-    void add(std::uint64_t line, const diagnostics::Problem& problem) override
-    {
-        diagnostics::Message m;
-        m.at(name_, before_ + line) << problem;
-        m.send();
-        status_ = diagnostics::kFailed;
-    }
-
-private:
-    const char* name_;
-    std::uint64_t before_;
-    int& status_;
-};
-
 class Pipeline {
 public:
     // As many threads as the system gives, up to jobs, and two blocks for
@@ -181,8 +162,10 @@ int run(LineReader& lines, const char* name, const operation::Settings& settings
             // straight into the output, which needs none.
             work.out_of_memory = false;
             work.answers.clear();
-            Said said(name, number, status);
+            block_answers::Reported said(name, out, false);
+            said.first = number;
             number += block_answers::answer(work.chunk.begin(), work.chunk.end(), settings, out, said);
+            if (said.any) status = diagnostics::kFailed;
             return;
         }
         out.write(std::string_view(work.answers.data(), work.answers.size()));
