@@ -47,9 +47,10 @@ using line_shapes::Shape;
 struct Read {
     alignas(32) std::int16_t numbers[kLines][8];
     // The byte where a COUNT's sign may be, in the low byte of the shape's
-    // word (line_shapes::Shape), with kTaken when the line is of the
-    // shape. Made into a vector from registers: a vector load of eight
-    // smaller stores would wait for them.
+    // word (line_shapes::Shape), with kTaken when the line has the shape's
+    // key and separators (its sign is checked by taken_lines()). Made into
+    // a vector from registers: a vector load of eight smaller stores would
+    // wait for them.
     std::uint32_t word[kLines];
 };
 
@@ -65,19 +66,19 @@ MDATES_TARGET_AVX2 MDATES_ALWAYS_INLINE void read_line(const line_shapes::Table&
     const auto digits = static_cast<std::uint32_t>(
         _mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_min_epu8(v, _mm256_set1_epi8(9)), v)));
     const std::uint32_t key = _bzhi_u32(~digits, length + 1);  // up to the line feed
-    bool found;
-    const Shape& shape = shapes.at_home(key, found);
+    std::uint32_t other;  // 0 where the slot's key is the line's
+    const Shape& shape = shapes.at_home(key, other);
 
     const __m256i tabs = _mm256_cmpeq_epi8(x, _mm256_set1_epi8('\t'));
     const __m256i blanked = _mm256_blendv_epi8(x, _mm256_set1_epi8(' '), tabs);
     const auto same = static_cast<std::uint32_t>(_mm256_movemask_epi8(
         _mm256_cmpeq_epi8(blanked, _mm256_load_si256(reinterpret_cast<const __m256i*>(shape.separators)))));
-    const auto sign = static_cast<unsigned char>(p[shape.sign_at]);  // with no sign, a digit
-    const bool signed_right = ((sign - '+') & shape.sign_bits) == 0;
     // A line of 32 bytes or more before its line feed has a key of every
     // byte; a shape whose key it is has a line feed among them, which the
-    // line has not: no such line is taken.
-    const bool taken = found & ((same & shape.separator_bits) == shape.separator_bits) & signed_right;
+    // line has not: no such line is taken. A COUNT's sign is checked with
+    // the other lines' (taken_lanes()).
+    const bool taken = (other | (shape.separator_bits & ~same)) == 0;
+    const auto sign = static_cast<unsigned char>(p[shape.sign_at]);  // with no sign, a digit
 
     const __m128i gathered = _mm_or_si128(
         _mm_shuffle_epi8(_mm256_castsi256_si128(v), _mm_load_si128(reinterpret_cast<const __m128i*>(shape.gather_low))),
@@ -139,51 +140,66 @@ struct Fields {
 
 MDATES_TARGET_AVX2 MDATES_ALWAYS_INLINE Fields fields(const Read& read) noexcept
 {
-    __m128i r[kLines];
-#pragma GCC unroll 8
-    for (unsigned i = 0; i < kLines; ++i) r[i] = _mm_load_si128(reinterpret_cast<const __m128i*>(read.numbers[i]));
-    // Eight rows of eight into eight columns: pairs, then fours, then eights.
-    __m128i t[kLines], u[kLines], c[kLines];
-#pragma GCC unroll 8
-    for (unsigned i = 0; i < kLines; i += 2) {
-        t[i] = _mm_unpacklo_epi16(r[i], r[i + 1]);
-        t[i + 1] = _mm_unpackhi_epi16(r[i], r[i + 1]);
-    }
-#pragma GCC unroll 8
-    for (unsigned i = 0; i < kLines; i += 4) {
-        u[i] = _mm_unpacklo_epi32(t[i], t[i + 2]);
-        u[i + 1] = _mm_unpackhi_epi32(t[i], t[i + 2]);
-        u[i + 2] = _mm_unpacklo_epi32(t[i + 1], t[i + 3]);
-        u[i + 3] = _mm_unpackhi_epi32(t[i + 1], t[i + 3]);
-    }
-#pragma GCC unroll 8
-    for (unsigned i = 0; i < 4; ++i) {
-        c[2 * i] = _mm_unpacklo_epi64(u[i], u[i + 4]);
-        c[2 * i + 1] = _mm_unpackhi_epi64(u[i], u[i + 4]);
-    }
-    // c[k]: number k of every line. Two pairs of digits make a number of
+    const auto row = [&read](unsigned i) {
+        return _mm_load_si128(reinterpret_cast<const __m128i*>(read.numbers[i]));
+    };
+    // Eight rows of eight into eight columns: pairs, then fours, then
+    // eights. Named, not in arrays, which g++ would keep in memory.
+    const __m128i r0 = row(0), r1 = row(1), r2 = row(2), r3 = row(3), r4 = row(4), r5 = row(5), r6 = row(6),
+                  r7 = row(7);
+    const __m128i t0 = _mm_unpacklo_epi16(r0, r1), t1 = _mm_unpackhi_epi16(r0, r1);
+    const __m128i t2 = _mm_unpacklo_epi16(r2, r3), t3 = _mm_unpackhi_epi16(r2, r3);
+    const __m128i t4 = _mm_unpacklo_epi16(r4, r5), t5 = _mm_unpackhi_epi16(r4, r5);
+    const __m128i t6 = _mm_unpacklo_epi16(r6, r7), t7 = _mm_unpackhi_epi16(r6, r7);
+    const __m128i u0 = _mm_unpacklo_epi32(t0, t2), u1 = _mm_unpackhi_epi32(t0, t2);
+    const __m128i u2 = _mm_unpacklo_epi32(t1, t3), u3 = _mm_unpackhi_epi32(t1, t3);
+    const __m128i u4 = _mm_unpacklo_epi32(t4, t6), u5 = _mm_unpackhi_epi32(t4, t6);
+    const __m128i u6 = _mm_unpacklo_epi32(t5, t7), u7 = _mm_unpackhi_epi32(t5, t7);
+    // Number k of every line in ck. Two pairs of digits make a number of
     // up to four digits, still in 16 bits; four make the COUNT.
-    const __m128i hundred = _mm_set1_epi16(100);
-    const __m128i year = _mm_add_epi16(_mm_mullo_epi16(c[2], hundred), c[3]);
-    const __m128i other_year = _mm_add_epi16(_mm_mullo_epi16(c[6], hundred), c[7]);
-    const __m128i count_high = _mm_add_epi16(_mm_mullo_epi16(c[4], hundred), c[5]);
+    const __m128i c0 = _mm_unpacklo_epi64(u0, u4), c1 = _mm_unpackhi_epi64(u0, u4);
+    const __m128i c2 = _mm_unpacklo_epi64(u1, u5), c3 = _mm_unpackhi_epi64(u1, u5);
+    const __m128i c4 = _mm_unpacklo_epi64(u2, u6), c5 = _mm_unpackhi_epi64(u2, u6);
+    const __m128i c6 = _mm_unpacklo_epi64(u3, u7), c7 = _mm_unpackhi_epi64(u3, u7);
+    const __m128i hundred = _mm256_castsi256_si128(k16<100>());  // a multiplication, not g++'s shifts
+    const __m128i year = _mm_add_epi16(_mm_mullo_epi16(c2, hundred), c3);
+    const __m128i other_year = _mm_add_epi16(_mm_mullo_epi16(c6, hundred), c7);
+    const __m128i count_high = _mm_add_epi16(_mm_mullo_epi16(c4, hundred), c5);
     Fields f;
     const std::uint32_t* const e = read.word;
     f.word = _mm256_setr_epi32(static_cast<std::int32_t>(e[0]), static_cast<std::int32_t>(e[1]),
                                   static_cast<std::int32_t>(e[2]), static_cast<std::int32_t>(e[3]),
                                   static_cast<std::int32_t>(e[4]), static_cast<std::int32_t>(e[5]),
                                   static_cast<std::int32_t>(e[6]), static_cast<std::int32_t>(e[7]));
-    f.day = _mm256_cvtepi16_epi32(c[0]);
-    f.month = _mm256_cvtepi16_epi32(c[1]);
+    f.day = _mm256_cvtepi16_epi32(c0);
+    f.month = _mm256_cvtepi16_epi32(c1);
     f.year = _mm256_cvtepi16_epi32(year);
-    f.other_day = _mm256_cvtepi16_epi32(c[4]);
-    f.other_month = _mm256_cvtepi16_epi32(c[5]);
+    f.other_day = _mm256_cvtepi16_epi32(c4);
+    f.other_month = _mm256_cvtepi16_epi32(c5);
     f.other_year = _mm256_cvtepi16_epi32(other_year);
     const __m256i count = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_cvtepi16_epi32(count_high), k32<10000>()),
                                            f.other_year);
     const __m256i negative = _mm256_cmpeq_epi32(_mm256_and_si256(f.word, k32<0xff>()), k32<'-'>());
     f.count = _mm256_sub_epi32(_mm256_xor_si256(count, negative), negative);
     return f;
+}
+
+MDATES_TARGET_AVX2 MDATES_ALWAYS_INLINE std::uint32_t bits_of(__m256i lanes) noexcept
+{
+    return static_cast<std::uint32_t>(_mm256_movemask_ps(_mm256_castsi256_ps(lanes)));
+}
+
+// The lines taken, as bits: those of kTaken whose COUNT's sign, where
+// their shape has one, is a '+' or a '-' (0x2b, and 0x2b | 2).
+MDATES_TARGET_AVX2 MDATES_ALWAYS_INLINE std::uint32_t taken_lines(const Fields& f) noexcept
+{
+    const __m256i sign = _mm256_and_si256(f.word, k32<0xff>());
+    const __m256i right = _mm256_cmpeq_epi32(_mm256_and_si256(_mm256_sub_epi32(sign, k32<'+'>()), k32<0xfd>()),
+                                             _mm256_setzero_si256());
+    static_assert(kTaken == 1u << 31);
+    const __m256i wrong = _mm256_andnot_si256(right, _mm256_slli_epi32(f.word, 31 - 28));  // kSigned at the top
+    static_assert(line_shapes::kSigned == 1u << 28);
+    return bits_of(_mm256_andnot_si256(wrong, f.word));
 }
 
 // Lanes of dates of the calendar, of years 0 to 9999 and fields below 100.
@@ -290,33 +306,34 @@ MDATES_TARGET_AVX2 MDATES_ALWAYS_INLINE __m256i eight_digits(__m256i halves) noe
     return two_digits_each(hundreds_and_rest(halves));
 }
 
-MDATES_TARGET_AVX2 MDATES_ALWAYS_INLINE std::uint32_t bits_of(__m256i lanes) noexcept
-{
-    return static_cast<std::uint32_t>(_mm256_movemask_ps(_mm256_castsi256_ps(lanes)));
-}
-
 // Each line's text in two words of eight bytes, of which the first
 // `length` bytes are its, for each: for an interval its number and then
 // the line feed, for a shift its date's text up to the year and then the
 // year and the line feed. The words of lines 0, 1, 4 and 5 are in the
 // first vector of each, those of 2, 3, 6 and 7 in the second, as the
-// 32-bit halves of eight lines make them (word()).
+// 32-bit halves of eight lines make them (words()); the bytes of a word
+// past its text are zeros.
+struct Words {
+    __m256i a, b;  // of lines 0, 1, 4, 5 and of 2, 3, 6, 7
+};
+
 struct Texts {
-    __m256i first[2], second[2];
+    Words first, second;
     __m256i first_length, second_length;  // by line
 };
 
-constexpr unsigned word(unsigned i) noexcept
+// Words from their low and high halves, by line.
+MDATES_TARGET_AVX2 MDATES_ALWAYS_INLINE Words words(__m256i low, __m256i high) noexcept
 {
-    constexpr unsigned kWords[kLines] = {0, 1, 4, 5, 2, 3, 6, 7};
-    return kWords[i];
+    return {_mm256_unpacklo_epi32(low, high), _mm256_unpackhi_epi32(low, high)};
 }
 
-// Words from their low and high halves, by line.
-MDATES_TARGET_AVX2 MDATES_ALWAYS_INLINE void words(__m256i low, __m256i high, __m256i (&to)[2]) noexcept
+// An interval's word from the halves of its number, the bits of its
+// leading zeros and of its sign, and its sign.
+MDATES_TARGET_AVX2 MDATES_ALWAYS_INLINE __m256i interval_word(__m256i halves, __m256i zeros, __m256i sign_bits,
+                                                             __m256i sign) noexcept
 {
-    to[0] = _mm256_unpacklo_epi32(low, high);
-    to[1] = _mm256_unpackhi_epi32(low, high);
+    return _mm256_or_si256(_mm256_sllv_epi64(_mm256_srlv_epi64(eight_digits(halves), zeros), sign_bits), sign);
 }
 
 // The texts of intervals: the number, after a '-' when it is negative,
@@ -341,19 +358,14 @@ MDATES_TARGET_AVX2 MDATES_ALWAYS_INLINE Texts interval_texts(__m256i n) noexcept
     const __m256i sign_bits = _mm256_slli_epi32(negative, 3);
     const __m256i sign = _mm256_and_si256(_mm256_sub_epi32(_mm256_setzero_si256(), negative), k32<'-'>());
     const __m256i none = _mm256_setzero_si256();
+    const Words halves = words(high, low);
+    const Words zero_words = words(zeros, none), sign_bit_words = words(sign_bits, none),
+                sign_words = words(sign, none);
     Texts t;
-    __m256i halves[2] = {_mm256_unpacklo_epi32(high, low), _mm256_unpackhi_epi32(high, low)};
-    __m256i zero_words[2], sign_bit_words[2], sign_words[2];
-    words(zeros, none, zero_words);
-    words(sign_bits, none, sign_bit_words);
-    words(sign, none, sign_words);
-#pragma GCC unroll 8
-    for (int k = 0; k < 2; ++k) {
-        const __m256i digits = eight_digits(halves[k]);
-        t.first[k] = _mm256_or_si256(_mm256_sllv_epi64(_mm256_srlv_epi64(digits, zero_words[k]), sign_bit_words[k]),
-                                     sign_words[k]);
-        t.second[k] = _mm256_set1_epi64x('\n');
-    }
+    t.first = {interval_word(halves.a, zero_words.a, sign_bit_words.a, sign_words.a),
+               interval_word(halves.b, zero_words.b, sign_bit_words.b, sign_words.b)};
+    const __m256i newline = _mm256_set1_epi64x('\n');
+    t.second = {newline, newline};
     t.first_length = _mm256_add_epi32(length, negative);
     t.second_length = k32<1>();
     return t;
@@ -423,12 +435,11 @@ MDATES_TARGET_AVX2 MDATES_ALWAYS_INLINE Texts dmy_texts(const Dates& t, const Da
         _mm256_srlv_epi32(digits.month, _mm256_sub_epi32(sixteen, month_bits)), _mm256_sllv_epi32(dot, month_bits));
     const __m256i day_dot_bits = _mm256_add_epi32(day_bits, eight);
     Texts texts;
-    words(_mm256_or_si256(day_dot, _mm256_sllv_epi32(month_dot, day_dot_bits)),
-          _mm256_srlv_epi32(month_dot, _mm256_sub_epi32(thirty_two, day_dot_bits)), texts.first);
-    words(_mm256_or_si256(_mm256_srlv_epi32(digits.year, _mm256_sub_epi32(thirty_two, year_bits)),
-                          _mm256_sllv_epi32(newline, year_bits)),
-          _mm256_srlv_epi32(newline, _mm256_sub_epi32(thirty_two, year_bits)),  // the line feed past four
-          texts.second);
+    texts.first = words(_mm256_or_si256(day_dot, _mm256_sllv_epi32(month_dot, day_dot_bits)),
+                        _mm256_srlv_epi32(month_dot, _mm256_sub_epi32(thirty_two, day_dot_bits)));
+    texts.second = words(_mm256_or_si256(_mm256_srlv_epi32(digits.year, _mm256_sub_epi32(thirty_two, year_bits)),
+                                         _mm256_sllv_epi32(newline, year_bits)),
+                         _mm256_srlv_epi32(newline, _mm256_sub_epi32(thirty_two, year_bits)));  // the line feed past four
     texts.first_length = _mm256_add_epi32(_mm256_add_epi32(day_length, month_length), k32<2>());
     texts.second_length = _mm256_add_epi32(year_length, one);
     return texts;
@@ -439,8 +450,8 @@ MDATES_TARGET_AVX2 MDATES_ALWAYS_INLINE Texts dmy_texts(const Dates& t, const Da
 MDATES_TARGET_AVX2 MDATES_ALWAYS_INLINE Texts iso_texts(const DateDigits& digits) noexcept
 {
     Texts texts;
-    words(digits.year, _mm256_or_si256(k32<'-' | '-' << 24>(), _mm256_slli_epi32(digits.month, 8)), texts.first);
-    words(_mm256_or_si256(digits.day, k32<'\n' << 16>()), _mm256_setzero_si256(), texts.second);
+    texts.first = words(digits.year, _mm256_or_si256(k32<'-' | '-' << 24>(), _mm256_slli_epi32(digits.month, 8)));
+    texts.second = words(_mm256_or_si256(digits.day, k32<'\n' << 16>()), _mm256_setzero_si256());
     texts.first_length = k32<8>();
     texts.second_length = k32<3>();
     return texts;
@@ -449,24 +460,48 @@ MDATES_TARGET_AVX2 MDATES_ALWAYS_INLINE Texts iso_texts(const DateDigits& digits
 // Each line's text from a or from b, by its lanes.
 MDATES_TARGET_AVX2 MDATES_ALWAYS_INLINE Texts blend(const Texts& a, const Texts& b, __m256i b_lanes) noexcept
 {
-    __m256i by_word[2];
-    words(b_lanes, b_lanes, by_word);
+    const Words by_word = words(b_lanes, b_lanes);
     Texts t;
-    for (int k = 0; k < 2; ++k) {
-        t.first[k] = _mm256_blendv_epi8(a.first[k], b.first[k], by_word[k]);
-        t.second[k] = _mm256_blendv_epi8(a.second[k], b.second[k], by_word[k]);
-    }
+    t.first = {_mm256_blendv_epi8(a.first.a, b.first.a, by_word.a), _mm256_blendv_epi8(a.first.b, b.first.b, by_word.b)};
+    t.second = {_mm256_blendv_epi8(a.second.a, b.second.a, by_word.a),
+                _mm256_blendv_epi8(a.second.b, b.second.b, by_word.b)};
     t.first_length = _mm256_blendv_epi8(a.first_length, b.first_length, b_lanes);
     t.second_length = _mm256_blendv_epi8(a.second_length, b.second_length, b_lanes);
     return t;
 }
 
-// What the batch writes: the texts by line, and the dates written apart.
+// Each line's text in 16 bytes, of which the first `length` are its: the
+// two words of Texts joined where the text of the first ends, so that a
+// line is one store. Lines j and j + 4 are in the halves of pair j.
+struct LineTexts {
+    __m256i pair0, pair1, pair2, pair3;
+    __m256i length;  // by line
+};
+
+// The lines of one vector of each of Texts's words, whose first texts
+// have `bits` bits: its first and third lines into `even`, its second and
+// fourth into `odd`. The bytes of a word past its text are zeros.
+MDATES_TARGET_AVX2 MDATES_ALWAYS_INLINE void join(__m256i first, __m256i second, __m256i bits, __m256i& even,
+                                                 __m256i& odd) noexcept
+{
+    const __m256i low = _mm256_or_si256(first, _mm256_sllv_epi64(second, bits));
+    const __m256i high = _mm256_srlv_epi64(second, _mm256_sub_epi64(lanes<std::int64_t, 64>(), bits));
+    even = _mm256_unpacklo_epi64(low, high);
+    odd = _mm256_unpackhi_epi64(low, high);
+}
+
+MDATES_TARGET_AVX2 MDATES_ALWAYS_INLINE LineTexts joined(const Texts& t) noexcept
+{
+    const Words bits = words(_mm256_slli_epi32(t.first_length, 3), _mm256_setzero_si256());
+    LineTexts j;
+    join(t.first.a, t.second.a, bits.a, j.pair0, j.pair1);
+    join(t.first.b, t.second.b, bits.b, j.pair2, j.pair3);
+    j.length = _mm256_add_epi32(t.first_length, t.second_length);
+    return j;
+}
+
+// What the batch leaves to the writing: the dates written apart.
 struct Results {
-    alignas(32) std::uint64_t first[kLines];  // by word()
-    alignas(32) std::uint64_t second[kLines];
-    alignas(32) std::int32_t first_length[kLines];
-    alignas(32) std::int32_t second_length[kLines];
     alignas(32) std::int32_t day[kLines];
     alignas(32) std::int32_t month[kLines];
     alignas(32) std::int32_t year[kLines];
@@ -478,16 +513,6 @@ struct Results {
 MDATES_TARGET_AVX2 MDATES_ALWAYS_INLINE void store(void* to, __m256i x) noexcept
 {
     _mm256_store_si256(static_cast<__m256i*>(to), x);
-}
-
-MDATES_TARGET_AVX2 MDATES_ALWAYS_INLINE void store(Results& r, const Texts& t) noexcept
-{
-    store(r.first, t.first[0]);
-    store(r.first + 4, t.first[1]);
-    store(r.second, t.second[0]);
-    store(r.second + 4, t.second[1]);
-    store(r.first_length, t.first_length);
-    store(r.second_length, t.second_length);
 }
 
 // The intervals' texts, and the lanes whose second dates are on the
@@ -531,44 +556,45 @@ MDATES_TARGET_AVX2 MDATES_ALWAYS_INLINE void shifts(const Fields& f, __m256i fir
 // The results of the lines, and the lines taken whose dates are on the
 // calendar: for eight intervals, eight shifts, or both.
 MDATES_TARGET_AVX2 MDATES_ALWAYS_INLINE std::uint32_t compute(const Read& read, const operation::Settings& settings,
-                                                             Results& r) noexcept
+                                                             Results& r, LineTexts& texts) noexcept
 {
     constexpr std::uint32_t kAll = (1u << kLines) - 1;
     const Fields f = fields(read);
     const __m256i first = day_number(f.day, f.month, f.year);
     const __m256i valid = on_calendar(f.day, f.month, f.year);
     const __m256i interval_lanes = _mm256_srai_epi32(_mm256_slli_epi32(f.word, 1), 31);
-    const std::uint32_t taken = bits_of(f.word);
+    const std::uint32_t taken = taken_lines(f);
     const std::uint32_t interval_lines = bits_of(interval_lanes);
     Texts t;
     if (interval_lines == kAll) {
         const __m256i other = intervals(f, first, settings, t);
-        store(r, t);
+        texts = joined(t);
         return taken & bits_of(_mm256_and_si256(valid, other));
     }
     if (interval_lines == 0) {
         shifts(f, first, settings, r, t);
-        store(r, t);
+        texts = joined(t);
         return taken & bits_of(valid);
     }
     Texts of_intervals;
     const __m256i other = intervals(f, first, settings, of_intervals);
     shifts(f, first, settings, r, t);
     r.apart &= ~interval_lines;
-    store(r, blend(t, of_intervals, interval_lanes));
+    texts = joined(blend(t, of_intervals, interval_lanes));
     return taken & bits_of(_mm256_and_si256(valid, _mm256_or_si256(other, _mm256_xor_si256(interval_lanes,
                                                                                            k32<-1>()))));
 }
 
-MDATES_ALWAYS_INLINE void put(char* out, std::uint64_t bytes) noexcept { std::memcpy(out, &bytes, 8); }
-
-// Line i's text, and its line feed.
-MDATES_ALWAYS_INLINE char* write_texts(char* out, const Results& r, unsigned i) noexcept
+// Line i's text, from texts.lines as they are or as stored in order.
+MDATES_TARGET_AVX2 MDATES_ALWAYS_INLINE __m128i line_text(const LineTexts& texts, unsigned i) noexcept
 {
-    put(out, r.first[word(i)]);
-    out += r.first_length[i];
-    put(out, r.second[word(i)]);
-    return out + r.second_length[i];
+    const __m256i pair = i % 4 == 0 ? texts.pair0 : i % 4 == 1 ? texts.pair1 : i % 4 == 2 ? texts.pair2 : texts.pair3;
+    return i < 4 ? _mm256_castsi256_si128(pair) : _mm256_extracti128_si256(pair, 1);
+}
+
+MDATES_TARGET_AVX2 MDATES_ALWAYS_INLINE void put(char* out, __m128i text) noexcept
+{
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), text);
 }
 
 // Line i's date of the years past 0 to 9999, and its line feed.
@@ -655,16 +681,38 @@ MDATES_TARGET_AVX2 MDATES_ALWAYS_INLINE unsigned answer(const line_shapes::Table
     for (unsigned i = 0; i < kLines; ++i) read_line(shapes, base + starts[i], starts[i + 1] - starts[i] - 1, read, i);
     if ((read.word[0] & kTaken) == 0) return 0;
     Results results;
-    const std::uint32_t answered = compute(read, settings, results);
+    LineTexts texts;
+    const std::uint32_t answered = compute(read, settings, results, texts);
     const auto n = static_cast<unsigned>(__builtin_ctz(~answered));
+    // The lengths in 64 bits, each added to the place of output from
+    // memory: the compiler would take each out of the vector, which costs
+    // more.
+    alignas(32) std::int64_t length[kLines];
+    store(length, _mm256_cvtepi32_epi64(_mm256_castsi256_si128(texts.length)));
+    store(length + 4, _mm256_cvtepi32_epi64(_mm256_extracti128_si256(texts.length, 1)));
+    asm("" : "+m"(length));
     char* at = out;
-    if ((results.apart & ((1u << n) - 1)) == 0) [[likely]] {
+    if (n == kLines && results.apart == 0) [[likely]] {
 #pragma GCC unroll 8
-        for (unsigned i = 0; i < n; ++i) at = write_texts(at, results, i);
+        for (unsigned i = 0; i < kLines; ++i) {
+            put(at, line_text(texts, i));
+            at += length[i];
+        }
     } else {
-        for (unsigned i = 0; i < n; ++i)
-            at = results.apart >> i & 1 ? write_apart(at, read, results, i, settings)
-                                        : write_texts(at, results, i);
+        alignas(32) char text[kLines][16];
+#pragma GCC unroll 4
+        for (unsigned i = 0; i < 4; ++i) {
+            _mm_store_si128(reinterpret_cast<__m128i*>(text[i]), line_text(texts, i));
+            _mm_store_si128(reinterpret_cast<__m128i*>(text[i + 4]), line_text(texts, i + 4));
+        }
+        for (unsigned i = 0; i < n; ++i) {
+            if (results.apart >> i & 1) {
+                at = write_apart(at, read, results, i, settings);
+            } else {
+                put(at, _mm_load_si128(reinterpret_cast<const __m128i*>(text[i])));
+                at += length[i];
+            }
+        }
     }
     out = at;
     return n;

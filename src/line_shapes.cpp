@@ -126,7 +126,7 @@ Table::Table()
             if (line.at() > 32) continue;
             Shape& shape = line.shape;
             shape.iso = first.d == 0;
-            shape.word = (shape.iso ? kIso : 0) | (shape.interval ? kInterval : 0);
+            shape.word = (shape.iso ? kIso : 0) | (shape.interval ? kInterval : 0) | (shape.sign_at != 0 ? kSigned : 0);
             if (!shape.iso)
                 shape.word |= std::uint32_t{shape.day_digits} << kDayDigits |
                               std::uint32_t{shape.month_digits} << kMonthDigits |
@@ -172,10 +172,9 @@ Table::Table()
 void Table::add(std::uint32_t key, std::uint16_t shape)
 {
     std::uint32_t i = hash(key);
-    for (; keys_[i] != 0; i = (i + 1) & (kSlots - 1))
-        if (keys_[i] == key) return;  // no two shapes have one mask
-    keys_[i] = key;
-    offset_[i] = static_cast<std::uint32_t>(shape * sizeof(Shape));
+    for (; key_of(slots_[i]) != 0; i = (i + 1) & (kSlots - 1))
+        if (key_of(slots_[i]) == key) return;  // no two shapes have one mask
+    slots_[i] = key | std::uint64_t{shape * sizeof(Shape)} << 32;
 }
 
 const Table& table()

@@ -39,12 +39,12 @@ struct Shape {
     // The shape in a word, for eight lines at a time (line_batches.h): the
     // digits of the first date's day, month and year in the bits of
     // kDayDigits, kMonthDigits and kYearDigits (none for YYYY-MM-DD), and
-    // kIso and kInterval.
+    // kIso, kInterval, and kSigned for a COUNT's sign.
     std::uint32_t word;
 };
 
 inline constexpr int kDayDigits = 8, kMonthDigits = 10, kYearDigits = 12;  // 2, 2 and 3 bits from there
-inline constexpr std::uint32_t kIso = 1u << 29, kInterval = 1u << 30;
+inline constexpr std::uint32_t kSigned = 1u << 28, kIso = 1u << 29, kInterval = 1u << 30;
 
 // The table: shapes by the mask of the line, found by linear probing.
 class Table {
@@ -56,19 +56,19 @@ public:
     const Shape* find(std::uint32_t key) const noexcept
     {
         for (std::uint32_t i = hash(key);; i = (i + 1) & (kSlots - 1)) {
-            if (keys_[i] == key) return at(i);
-            if (keys_[i] == 0) return nullptr;
+            if (key_of(slots_[i]) == key) return at(slots_[i]);
+            if (key_of(slots_[i]) == 0) return nullptr;
         }
     }
 
     // The shape in the slot where the key hashes, with no turn taken: the
-    // key's own when `found`, else another one or a shape that has no line
-    // (which takes no line). The common shapes are all found there.
-    const Shape& at_home(std::uint32_t key, bool& found) const noexcept
+    // key's own when `other` is 0, else another one or a shape that has no
+    // line (which takes no line). The common shapes are all found there.
+    const Shape& at_home(std::uint32_t key, std::uint32_t& other) const noexcept
     {
-        const std::uint32_t i = hash(key);
-        found = keys_[i] == key;
-        return *at(i);
+        const std::uint64_t slot = slots_[hash(key)];
+        other = key_of(slot) ^ key;
+        return *at(slot);
     }
 
 private:
@@ -78,14 +78,15 @@ private:
     std::uint32_t hash(std::uint32_t key) const noexcept { return (key * multiplier_) >> 18; }
     void add(std::uint32_t key, std::uint16_t shape);  // a shape of shapes_ at its key's slot
 
-    std::uint32_t keys_[kSlots] = {};
-    // Where a slot's shape is, in bytes from the first: 0 in a slot of no
-    // key, the shape of no line. Bytes rather than an index, so that no
-    // multiplication finds it.
-    std::uint32_t offset_[kSlots] = {};
-    const Shape* at(std::uint32_t slot) const noexcept
+    // A slot's key in the low 32 bits, 0 for none, and in the high 32
+    // where its shape is, in bytes from the first: 0 in a slot of no key,
+    // the shape of no line. One load finds both; bytes rather than an
+    // index, so that no multiplication finds the shape.
+    std::uint64_t slots_[kSlots] = {};
+    static std::uint32_t key_of(std::uint64_t slot) noexcept { return static_cast<std::uint32_t>(slot); }
+    const Shape* at(std::uint64_t slot) const noexcept
     {
-        return reinterpret_cast<const Shape*>(reinterpret_cast<const char*>(shapes_) + offset_[slot]);
+        return reinterpret_cast<const Shape*>(reinterpret_cast<const char*>(shapes_) + (slot >> 32));
     }
     Shape* shapes_;
     std::uint16_t count_ = 0;
