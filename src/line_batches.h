@@ -42,15 +42,14 @@ using line_shapes::Shape;
 
 // The eight lines as read: for each its numbers in the table's places
 // (day, month, year's hundreds and units of the first date, then those of
-// the second or the COUNT's four pairs of digits), and a word of what else
-// the batch needs of it.
+// the second, or the COUNT's three pairs of digits and its sign), and a
+// word of what else the batch needs of it.
 struct Read {
     alignas(32) std::int16_t numbers[kLines][8];
-    // The byte where a COUNT's sign may be, in the low byte of the shape's
-    // word (line_shapes::Shape), with kTaken when the line has the shape's
-    // key and separators (its sign is checked by taken_lines()). Made into
-    // a vector from registers: a vector load of eight smaller stores would
-    // wait for them.
+    // The shape's word (line_shapes::Shape), with kTaken when the line has
+    // the shape's key and separators (its sign is checked by
+    // taken_lines()). Made into a vector from registers: a vector load of
+    // eight smaller stores would wait for them.
     std::uint32_t word[kLines];
 };
 
@@ -76,9 +75,8 @@ MDATES_TARGET_AVX2 MDATES_ALWAYS_INLINE void read_line(const line_shapes::Table&
     // A line of 32 bytes or more before its line feed has a key of every
     // byte; a shape whose key it is has a line feed among them, which the
     // line has not: no such line is taken. A COUNT's sign is checked with
-    // the other lines' (taken_lanes()).
+    // the other lines' (taken_lines()).
     const bool taken = (other | (shape.separator_bits & ~same)) == 0;
-    const auto sign = static_cast<unsigned char>(p[shape.sign_at]);  // with no sign, a digit
 
     const __m128i gathered = _mm_or_si128(
         _mm_shuffle_epi8(_mm256_castsi256_si128(v), _mm_load_si128(reinterpret_cast<const __m128i*>(shape.gather_low))),
@@ -86,7 +84,7 @@ MDATES_TARGET_AVX2 MDATES_ALWAYS_INLINE void read_line(const line_shapes::Table&
                          _mm_load_si128(reinterpret_cast<const __m128i*>(shape.gather_high))));
     _mm_store_si128(reinterpret_cast<__m128i*>(read.numbers[i]),
                     _mm_maddubs_epi16(gathered, _mm_set1_epi16(0x010a)));  // 10 a + b, for digits a b
-    read.word[i] = shape.word | sign | (taken ? kTaken : 0);
+    read.word[i] = shape.word | (taken ? kTaken : 0);
 }
 
 // Vectors of one value in every lane, for the arithmetic of a batch. g++
@@ -135,6 +133,7 @@ MDATES_TARGET_AVX2 MDATES_ALWAYS_INLINE __m256i k16() noexcept
 struct Fields {
     __m256i day, month, year;  // of the first date
     __m256i other_day, other_month, other_year, count;
+    __m256i sign;  // of the COUNT, as line_shapes::kPlus or kMinus where there is one
     __m256i word;  // as Read has it
 };
 
@@ -156,7 +155,7 @@ MDATES_TARGET_AVX2 MDATES_ALWAYS_INLINE Fields fields(const Read& read) noexcept
     const __m128i u4 = _mm_unpacklo_epi32(t4, t6), u5 = _mm_unpackhi_epi32(t4, t6);
     const __m128i u6 = _mm_unpacklo_epi32(t5, t7), u7 = _mm_unpackhi_epi32(t5, t7);
     // Number k of every line in ck. Two pairs of digits make a number of
-    // up to four digits, still in 16 bits; four make the COUNT.
+    // up to four digits, still in 16 bits; three make the COUNT.
     const __m128i c0 = _mm_unpacklo_epi64(u0, u4), c1 = _mm_unpackhi_epi64(u0, u4);
     const __m128i c2 = _mm_unpacklo_epi64(u1, u5), c3 = _mm_unpackhi_epi64(u1, u5);
     const __m128i c4 = _mm_unpacklo_epi64(u2, u6), c5 = _mm_unpackhi_epi64(u2, u6);
@@ -177,9 +176,10 @@ MDATES_TARGET_AVX2 MDATES_ALWAYS_INLINE Fields fields(const Read& read) noexcept
     f.other_day = _mm256_cvtepi16_epi32(c4);
     f.other_month = _mm256_cvtepi16_epi32(c5);
     f.other_year = _mm256_cvtepi16_epi32(other_year);
-    const __m256i count = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_cvtepi16_epi32(count_high), k32<10000>()),
-                                           f.other_year);
-    const __m256i negative = _mm256_cmpeq_epi32(_mm256_and_si256(f.word, k32<0xff>()), k32<'-'>());
+    const __m256i count = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_cvtepi16_epi32(count_high), k32<100>()),
+                                           _mm256_cvtepi16_epi32(c6));
+    f.sign = _mm256_cvtepi16_epi32(c7);
+    const __m256i negative = _mm256_cmpeq_epi32(f.sign, k32<line_shapes::kMinus>());
     f.count = _mm256_sub_epi32(_mm256_xor_si256(count, negative), negative);
     return f;
 }
@@ -190,12 +190,11 @@ MDATES_TARGET_AVX2 MDATES_ALWAYS_INLINE std::uint32_t bits_of(__m256i lanes) noe
 }
 
 // The lines taken, as bits: those of kTaken whose COUNT's sign, where
-// their shape has one, is a '+' or a '-' (0x2b, and 0x2b | 2).
+// their shape has one, is a '+' or a '-'.
 MDATES_TARGET_AVX2 MDATES_ALWAYS_INLINE std::uint32_t taken_lines(const Fields& f) noexcept
 {
-    const __m256i sign = _mm256_and_si256(f.word, k32<0xff>());
-    const __m256i right = _mm256_cmpeq_epi32(_mm256_and_si256(_mm256_sub_epi32(sign, k32<'+'>()), k32<0xfd>()),
-                                             _mm256_setzero_si256());
+    const __m256i right = _mm256_or_si256(_mm256_cmpeq_epi32(f.sign, k32<line_shapes::kPlus>()),
+                                          _mm256_cmpeq_epi32(f.sign, k32<line_shapes::kMinus>()));
     static_assert(kTaken == 1u << 31);
     const __m256i wrong = _mm256_andnot_si256(right, _mm256_slli_epi32(f.word, 31 - 28));  // kSigned at the top
     static_assert(line_shapes::kSigned == 1u << 28);
@@ -614,34 +613,50 @@ MDATES_COLD inline char* write_apart(char* out, const Read& read, const Results&
 
 namespace detail {
 
+// The line feeds of the 64 bytes at p, as bits.
+MDATES_TARGET_AVX2 MDATES_ALWAYS_INLINE std::uint64_t line_ends(const char* p) noexcept
+{
+    const __m256i newline = _mm256_set1_epi8('\n');
+    const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
+    return static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(low, newline))) |
+           std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(high, newline)))} << 32;
+}
+
+// The starts after the line feeds `ends` of the 64 bytes at offset `at`,
+// into starts from n + 1: `written` of them whether there are as many or
+// not (tzcnt of nothing is 64), and the others; returns how many there
+// are, with `crowded` set where they are more than `written`.
+template <int written>
+MDATES_TARGET_AVX2 MDATES_ALWAYS_INLINE std::size_t put_starts(std::uint64_t ends, std::uint32_t at,
+                                                              std::uint32_t* starts, bool& crowded) noexcept
+{
+    const auto count = static_cast<std::size_t>(__builtin_popcountll(ends));
+#pragma GCC unroll 6
+    for (int k = 0; k < written; ++k) {
+        starts[1 + k] = at + static_cast<std::uint32_t>(_tzcnt_u64(ends)) + 1;
+        ends = _blsr_u64(ends);
+    }
+    if (count > written) [[unlikely]] {
+        crowded = true;
+        for (std::size_t k = written; k < count; ++k) {
+            starts[1 + k] = at + static_cast<std::uint32_t>(_tzcnt_u64(ends)) + 1;
+            ends = _blsr_u64(ends);
+        }
+    }
+    return count;
+}
+
 template <int written>
 MDATES_TARGET_AVX2 MDATES_ALWAYS_INLINE std::size_t find_starts(const char* begin, const char* end,
                                                                std::uint32_t* starts, bool& crowded) noexcept
 {
-    const __m256i newline = _mm256_set1_epi8('\n');
     const auto size = static_cast<std::uint32_t>(end - begin);
     std::size_t n = 0;
     bool more = false;
-    for (std::uint32_t at = 0; at < size; at += 64) {
-        const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(begin + at));
-        const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(begin + at + 32));
-        std::uint64_t ends = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(low, newline))) |
-                             std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(high, newline)))}
-                                 << 32;
-        if (size - at < 64) ends = _bzhi_u64(ends, size - at);
-        const auto count = static_cast<std::size_t>(__builtin_popcountll(ends));
-        more |= count > 4;
-#pragma GCC unroll 6
-        for (int k = 0; k < written; ++k) {
-            starts[n + 1 + k] = at + static_cast<std::uint32_t>(__builtin_ctzll(ends | 1ull << 63)) + 1;
-            ends = _blsr_u64(ends);
-        }
-        for (std::size_t k = written; k < count; ++k) {
-            starts[n + 1 + k] = at + static_cast<std::uint32_t>(__builtin_ctzll(ends)) + 1;
-            ends = _blsr_u64(ends);
-        }
-        n += count;
-    }
+    std::uint32_t at = 0;
+    for (; size - at > 64; at += 64) n += put_starts<written>(line_ends(begin + at), at, starts + n, more);
+    n += put_starts<written>(_bzhi_u64(line_ends(begin + at), size - at), at, starts + n, more);
     starts[0] = 0;
     crowded = more;
     return n;

@@ -107,7 +107,7 @@ Table::Table()
             four_digits[n++] = four && (second.d == 0 || second.y == 4);
         }
         for (const int sign : {0, 1}) {
-            for (int digits = 1; digits <= 8; ++digits) {
+            for (int digits = 1; digits <= 6; ++digits) {
                 Layout& line = lines[n];
                 add_date(line, first.d, first.m, first.y, 0, true);
                 line.separator(' ');
@@ -116,7 +116,7 @@ Table::Table()
                     line.shape.sign_bits = 0xfd;
                     line.separator('+');
                 }
-                line.digits(digits, 15);
+                line.digits(digits, 13);
                 four_digits[n++] = four;
             }
         }
@@ -141,7 +141,10 @@ Table::Table()
                     continue;
                 }
                 key |= std::uint32_t{1} << i;
-                if (i == shape.sign_at && shape.sign_at != 0) continue;  // either sign, checked apart
+                if (i == shape.sign_at && shape.sign_at != 0) {  // either sign, checked apart
+                    (i < 16 ? shape.gather_low : shape.gather_high)[kSignPlace] = static_cast<std::uint8_t>(i % 16);
+                    continue;
+                }
                 shape.separators[i] = static_cast<char>(-1 - b);
                 shape.separator_bits |= std::uint32_t{1} << i;
             }

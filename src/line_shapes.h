@@ -46,6 +46,13 @@ struct Shape {
 inline constexpr int kDayDigits = 8, kMonthDigits = 10, kYearDigits = 12;  // 2, 2 and 3 bits from there
 inline constexpr std::uint32_t kSigned = 1u << 28, kIso = 1u << 29, kInterval = 1u << 30;
 
+// A COUNT has up to six digits, in the places 8 to 13; its sign, where
+// the shape has one, goes to place 14, where the multiply-add of the
+// digits makes ten times its byte less '0' of it: kPlus or kMinus.
+inline constexpr int kSignPlace = 14;
+inline constexpr int kPlus = 10 * static_cast<unsigned char>('+' - '0');
+inline constexpr int kMinus = 10 * static_cast<unsigned char>('-' - '0');
+
 // The table: shapes by the mask of the line, found by linear probing.
 class Table {
 public:
@@ -120,9 +127,9 @@ MDATES_TARGET_AVX2 MDATES_ALWAYS_INLINE const char* answer(const Table& shapes, 
     if (((sign - '+') & shape->sign_bits) != 0) return nullptr;
 
     // The digits in their places: day, month, year of the first date
-    // (2, 2, 4), then those of the second or the COUNT's eight; as
-    // numbers: tens and units in 16 bits, then years and the halves of
-    // the count in 32.
+    // (2, 2, 4), then those of the second or the COUNT's six; as numbers:
+    // tens and units in 16 bits, then years and the count's first four
+    // digits in 32.
     const __m128i gathered = _mm_or_si128(
         _mm_shuffle_epi8(_mm256_castsi256_si128(v), _mm_load_si128(reinterpret_cast<const __m128i*>(shape->gather_low))),
         _mm_shuffle_epi8(_mm256_extracti128_si256(v, 1),
@@ -141,7 +148,7 @@ MDATES_TARGET_AVX2 MDATES_ALWAYS_INLINE const char* answer(const Table& shapes, 
         if (!mdates::is_valid(op.other)) return nullptr;
     } else {
         op.kind = operation::Operation::Kind::shift;
-        const std::int64_t count = std::int64_t{_mm_extract_epi32(fours, 2)} * 10000 + _mm_extract_epi32(fours, 3);
+        const std::int64_t count = std::int64_t{_mm_extract_epi32(fours, 2)} * 100 + _mm_extract_epi16(pairs, 6);
         op.count = sign == '-' ? -count : count;
         op.format = shape->iso ? date_text::Format(date_text::Notation::iso)
                                : date_text::dmy_format(shape->day_digits, p[shape->day_at], shape->month_digits,

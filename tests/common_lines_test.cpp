@@ -48,6 +48,15 @@ struct Shapes {
 };
 #endif
 
+// Whether the code is the table, which leaves a COUNT of seven or eight
+// digits to the others.
+template <class Code>
+constexpr bool kTable = false;
+#ifdef MDATES_AVX2
+template <>
+constexpr bool kTable<Shapes> = true;
+#endif
+
 template <class Code>
 const char* answer_with(const char* p, const char* limit, char*& out, const Settings& settings)
 {
@@ -122,8 +131,9 @@ void check_vector_code()
     const char* taken[] = {"1.2.2011 5.3.2011", "31.12.1999 1.1.2000", "01.02.2011 5", "01.2.2011 31", "1.02.0044 -5",
                            "1.2.0044 5", "1.2.044 5", "1.2.00 1", "1.2.0 1",
                            "2011-02-01 2011-03-05", "2011-02-01\t5.3.2011", "5.3.2011 2011-02-01",
-                           "2011-02-28 +1", "0000-01-01 -1", "1.1.1 99999999", "29.2.2012 -12345678",
+                           "2011-02-28 +1", "0000-01-01 -1", "1.1.1 999999", "29.2.2012 -123456",
                            "9.9.9999 1", "31.12.9999 1"};
+    const char* long_counts[] = {"1.1.1 99999999", "29.2.2012 -12345678", "2011-02-28 +1234567"};
     // Near them, which it must leave or answer as the general path does.
     const char* near[] = {"1.2.2011  5", " 1.2.2011 5", "1.2.2011 5 ", "1.2.2011 5\r", "29.2.2011 1", "1.13.2011 1",
                           "0.1.2011 1", "1.1.2011 123456789", "1.2.20111 5", "123.1.2011 5", "1.2.2011 -5.3.2011",
@@ -132,6 +142,7 @@ void check_vector_code()
                           "1.2.2011 00000000", "1.2.2011 today", "today 5", "1.1.2011 1.1.2011 1.1.2011"};
     for (const Settings& settings : all_settings()) {
         for (const char* line : taken) expect_as_general<Vector>(line, settings, true);
+        for (const char* line : long_counts) expect_as_general<Vector>(line, settings, !kTable<Vector>);
         for (const char* line : near) expect_as_general<Vector>(line, settings, false);
     }
     // Random lines of pieces of dates, and random bytes.
