@@ -204,18 +204,17 @@ MDATES_TARGET_AVX2 MDATES_ALWAYS_INLINE std::uint32_t taken_lines(const Fields& 
 // Lanes of dates of the calendar, of years 0 to 9999 and fields below 100.
 MDATES_TARGET_AVX2 MDATES_ALWAYS_INLINE __m256i on_calendar(__m256i d, __m256i m, __m256i y) noexcept
 {
-    // 31 days in the odd months up to July and in the even ones from
-    // August, 30 in the others; February's by the year.
-    const __m256i one = k32<1>();
-    __m256i length = _mm256_or_si256(k32<30>(),
-                                     _mm256_and_si256(_mm256_xor_si256(m, _mm256_srli_epi32(m, 3)), one));
-    const __m256i leap = _mm256_cmpeq_epi32(_mm256_and_si256(y, k32<3>()), _mm256_setzero_si256());
-    const __m256i february = _mm256_sub_epi32(k32<28>(), leap);
-    length = _mm256_blendv_epi8(length, february, _mm256_cmpeq_epi32(m, k32<2>()));
-    const __m256i month_ok =
-        _mm256_andnot_si256(_mm256_cmpgt_epi32(one, m), _mm256_cmpgt_epi32(k32<13>(), m));
-    const __m256i day_ok = _mm256_andnot_si256(_mm256_cmpgt_epi32(one, d), _mm256_cmpgt_epi32(_mm256_add_epi32(length, one), d));
-    return _mm256_and_si256(month_ok, day_ok);
+    // The day after each month's last, by a byte shuffle of the month's
+    // low byte (its other bytes are 0, which gives 0): February's of a
+    // common year, and 0 for month 0 and for 13 to 15. Months from 16 on
+    // would be taken for their low four bits: they are told apart by 13.
+    const __m256i ends = _mm256_setr_epi8(0, 32, 29, 32, 31, 32, 31, 32, 32, 31, 32, 31, 32, 0, 0, 0,  //
+                                          0, 32, 29, 32, 31, 32, 31, 32, 32, 31, 32, 31, 32, 0, 0, 0);
+    const __m256i leap_february = _mm256_and_si256(_mm256_cmpeq_epi32(m, k32<2>()),
+                                                   _mm256_cmpeq_epi32(_mm256_and_si256(y, k32<3>()), _mm256_setzero_si256()));
+    const __m256i end = _mm256_sub_epi32(_mm256_shuffle_epi8(ends, m), leap_february);
+    return _mm256_and_si256(_mm256_and_si256(_mm256_cmpgt_epi32(end, d), _mm256_cmpgt_epi32(d, _mm256_setzero_si256())),
+                            _mm256_cmpgt_epi32(k32<13>(), m));
 }
 
 // The days before a month of a year from March, month 0 being March:
