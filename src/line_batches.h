@@ -62,9 +62,9 @@ MDATES_TARGET_AVX2 MDATES_ALWAYS_INLINE void read_line(const line_shapes::Table&
 {
     const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
     const __m256i v = _mm256_sub_epi8(x, _mm256_set1_epi8('0'));
-    const auto digits = static_cast<std::uint32_t>(
-        _mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_min_epu8(v, _mm256_set1_epi8(9)), v)));
-    const std::uint32_t key = _bzhi_u32(~digits, length + 1);  // up to the line feed
+    const auto others = static_cast<std::uint32_t>(
+        _mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_max_epu8(v, _mm256_set1_epi8(10)), v)));  // no digit
+    const std::uint32_t key = _bzhi_u32(others, length + 1);  // up to the line feed
     std::uint32_t other;  // 0 where the slot's key is the line's
     const Shape& shape = shapes.at_home(key, other);
 
@@ -78,10 +78,11 @@ MDATES_TARGET_AVX2 MDATES_ALWAYS_INLINE void read_line(const line_shapes::Table&
     // the other lines' (taken_lines()).
     const bool taken = (other | (shape.separator_bits & ~same)) == 0;
 
-    const __m128i gathered = _mm_or_si128(
-        _mm_shuffle_epi8(_mm256_castsi256_si128(v), _mm_load_si128(reinterpret_cast<const __m128i*>(shape.gather_low))),
-        _mm_shuffle_epi8(_mm256_extracti128_si256(v, 1),
-                         _mm_load_si128(reinterpret_cast<const __m128i*>(shape.gather_high))));
+    // Each half of the line gathered by its half of the shuffle, into the
+    // same places.
+    const __m256i halves =
+        _mm256_shuffle_epi8(v, _mm256_load_si256(reinterpret_cast<const __m256i*>(shape.gather_low)));
+    const __m128i gathered = _mm_or_si128(_mm256_castsi256_si128(halves), _mm256_extracti128_si256(halves, 1));
     _mm_store_si128(reinterpret_cast<__m128i*>(read.numbers[i]),
                     _mm_maddubs_epi16(gathered, _mm_set1_epi16(0x010a)));  // 10 a + b, for digits a b
     read.word[i] = shape.word | (taken ? kTaken : 0);

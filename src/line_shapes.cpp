@@ -70,18 +70,15 @@ constexpr std::array<DateShape, 17> kDates = [] {
     return all;
 }();
 
-constexpr std::size_t kShapes = 1024;
-
 }  // namespace
+
+Shape Table::shapes_[kShapes];
 
 // Built with no memory from the heap, in storage of the program's own, so
 // that a file is answered by the table however little memory is left.
 Table::Table()
 {
-    alignas(Shape) static Shape storage[kShapes];
-    static std::uint32_t keys[kShapes];
     static bool common[kShapes];
-    shapes_ = storage;
     // The shape of no line, in the slots of no key: every byte a tab,
     // which a line's blanked bytes never hold.
     Shape& none = shapes_[count_++];
@@ -148,7 +145,7 @@ Table::Table()
                 shape.separators[i] = static_cast<char>(-1 - b);
                 shape.separator_bits |= std::uint32_t{1} << i;
             }
-            keys[count_] = key;
+            shape.key = key;
             common[count_] = four_digits[k];
             shapes_[count_++] = shape;
         }
@@ -161,7 +158,7 @@ Table::Table()
         bool apart = true;
         for (std::uint16_t i = 1; i < count_ && apart; ++i) {
             if (!common[i]) continue;
-            const std::uint32_t slot = hash(keys[i]);
+            const std::uint32_t slot = hash(shapes_[i].key);
             apart = !used[slot];
             used[slot] = true;
         }
@@ -169,15 +166,15 @@ Table::Table()
     }
     for (const bool first : {true, false})
         for (std::uint16_t i = 1; i < count_; ++i)
-            if (common[i] == first) add(keys[i], i);
+            if (common[i] == first) add(shapes_[i].key, i);
 }
 
 void Table::add(std::uint32_t key, std::uint16_t shape)
 {
     std::uint32_t i = hash(key);
-    for (; key_of(slots_[i]) != 0; i = (i + 1) & (kSlots - 1))
-        if (key_of(slots_[i]) == key) return;  // no two shapes have one mask
-    slots_[i] = key | std::uint64_t{shape * sizeof(Shape)} << 32;
+    for (; slots_[i] != 0; i = (i + 1) & (kSlots - 1))
+        if (at(slots_[i])->key == key) return;  // no two shapes have one mask
+    slots_[i] = static_cast<std::uint32_t>(shape * sizeof(Shape));
 }
 
 const Table& table()

@@ -18,6 +18,7 @@
 #include <mdates/date_text.h>
 #include <mdates/mdates.h>
 
+#include <cstddef>
 #include <cstdint>
 
 #ifdef MDATES_AVX2
@@ -27,8 +28,11 @@ namespace line_shapes {
 // One shape of a line.
 struct Shape {
     alignas(32) char separators[32];  // each separator's byte (a blank as ' '), elsewhere 0
-    alignas(16) std::uint8_t gather_low[16];   // byte shuffles of the line's first and second 16
-    alignas(16) std::uint8_t gather_high[16];  // bytes into the digits' places (0x80: none)
+    // Byte shuffles of the line's first and second 16 bytes into the
+    // digits' places (0x80: none), one after the other: one shuffle of 32.
+    alignas(32) std::uint8_t gather_low[16];
+    alignas(16) std::uint8_t gather_high[16];
+    std::uint32_t key;             // the mask of its lines (Table), never 0; 0 for the shape of no line
     std::uint32_t separator_bits;  // the separators checked against `separators`
     std::uint8_t interval;         // DATE DATE, else DATE COUNT
     std::uint8_t iso;              // the first date is YYYY-MM-DD
@@ -42,6 +46,8 @@ struct Shape {
     // kIso, kInterval, and kSigned for a COUNT's sign.
     std::uint32_t word;
 };
+
+static_assert(offsetof(Shape, gather_high) == offsetof(Shape, gather_low) + 16);
 
 inline constexpr int kDayDigits = 8, kMonthDigits = 10, kYearDigits = 12;  // 2, 2 and 3 bits from there
 inline constexpr std::uint32_t kSigned = 1u << 28, kIso = 1u << 29, kInterval = 1u << 30;
@@ -63,8 +69,8 @@ public:
     const Shape* find(std::uint32_t key) const noexcept
     {
         for (std::uint32_t i = hash(key);; i = (i + 1) & (kSlots - 1)) {
-            if (key_of(slots_[i]) == key) return at(slots_[i]);
-            if (key_of(slots_[i]) == 0) return nullptr;
+            if (at(slots_[i])->key == key) return at(slots_[i]);
+            if (slots_[i] == 0) return nullptr;
         }
     }
 
@@ -73,10 +79,12 @@ public:
     // line (which takes no line). The common shapes are all found there.
     const Shape& at_home(std::uint32_t key, std::uint32_t& other) const noexcept
     {
-        const std::uint64_t slot = slots_[hash(key)];
-        other = key_of(slot) ^ key;
-        return *at(slot);
+        const Shape& shape = *at(slots_[hash(key)]);
+        other = shape.key ^ key;
+        return shape;
     }
+
+    static constexpr std::size_t kShapes = 1024;
 
 private:
     // Few keys in many slots, so that a key is nearly always where it
@@ -85,17 +93,17 @@ private:
     std::uint32_t hash(std::uint32_t key) const noexcept { return (key * multiplier_) >> 18; }
     void add(std::uint32_t key, std::uint16_t shape);  // a shape of shapes_ at its key's slot
 
-    // A slot's key in the low 32 bits, 0 for none, and in the high 32
-    // where its shape is, in bytes from the first: 0 in a slot of no key,
-    // the shape of no line. One load finds both; bytes rather than an
-    // index, so that no multiplication finds the shape.
-    std::uint64_t slots_[kSlots] = {};
-    static std::uint32_t key_of(std::uint64_t slot) noexcept { return static_cast<std::uint32_t>(slot); }
-    const Shape* at(std::uint64_t slot) const noexcept
+    // Where a slot's shape is, in bytes from the first: 0 in a slot of no
+    // key, the shape of no line. Bytes rather than an index, so that no
+    // multiplication finds the shape; the shapes in storage of the
+    // program's own, whose place the compiler knows, so that no addition
+    // does either.
+    std::uint32_t slots_[kSlots] = {};
+    static Shape shapes_[kShapes];
+    static const Shape* at(std::uint32_t slot) noexcept
     {
-        return reinterpret_cast<const Shape*>(reinterpret_cast<const char*>(shapes_) + (slot >> 32));
+        return reinterpret_cast<const Shape*>(reinterpret_cast<const char*>(shapes_) + slot);
     }
-    Shape* shapes_;
     std::uint16_t count_ = 0;
     std::uint32_t multiplier_ = 0x9E3779B1u;
 };
