@@ -138,48 +138,43 @@ struct Fields {
     __m256i word;  // as Read has it
 };
 
+// Lines i and i + 4 as read, in the halves of a vector.
+MDATES_TARGET_AVX2 MDATES_ALWAYS_INLINE __m256i rows(const Read& read, unsigned i) noexcept
+{
+    return _mm256_inserti128_si256(
+        _mm256_castsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(read.numbers[i]))),
+        _mm_load_si128(reinterpret_cast<const __m128i*>(read.numbers[i + 4])), 1);
+}
+
 MDATES_TARGET_AVX2 MDATES_ALWAYS_INLINE Fields fields(const Read& read) noexcept
 {
-    const auto row = [&read](unsigned i) {
-        return _mm_load_si128(reinterpret_cast<const __m128i*>(read.numbers[i]));
-    };
-    // Eight rows of eight into eight columns: pairs, then fours, then
-    // eights. Named, not in arrays, which g++ would keep in memory.
-    const __m128i r0 = row(0), r1 = row(1), r2 = row(2), r3 = row(3), r4 = row(4), r5 = row(5), r6 = row(6),
-                  r7 = row(7);
-    const __m128i t0 = _mm_unpacklo_epi16(r0, r1), t1 = _mm_unpackhi_epi16(r0, r1);
-    const __m128i t2 = _mm_unpacklo_epi16(r2, r3), t3 = _mm_unpackhi_epi16(r2, r3);
-    const __m128i t4 = _mm_unpacklo_epi16(r4, r5), t5 = _mm_unpackhi_epi16(r4, r5);
-    const __m128i t6 = _mm_unpacklo_epi16(r6, r7), t7 = _mm_unpackhi_epi16(r6, r7);
-    const __m128i u0 = _mm_unpacklo_epi32(t0, t2), u1 = _mm_unpackhi_epi32(t0, t2);
-    const __m128i u2 = _mm_unpacklo_epi32(t1, t3), u3 = _mm_unpackhi_epi32(t1, t3);
-    const __m128i u4 = _mm_unpacklo_epi32(t4, t6), u5 = _mm_unpackhi_epi32(t4, t6);
-    const __m128i u6 = _mm_unpacklo_epi32(t5, t7), u7 = _mm_unpackhi_epi32(t5, t7);
-    // Number k of every line in ck. Two pairs of digits make a number of
-    // up to four digits, still in 16 bits; three make the COUNT.
-    const __m128i c0 = _mm_unpacklo_epi64(u0, u4), c1 = _mm_unpackhi_epi64(u0, u4);
-    const __m128i c2 = _mm_unpacklo_epi64(u1, u5), c3 = _mm_unpackhi_epi64(u1, u5);
-    const __m128i c4 = _mm_unpacklo_epi64(u2, u6), c5 = _mm_unpackhi_epi64(u2, u6);
-    const __m128i c6 = _mm_unpacklo_epi64(u3, u7), c7 = _mm_unpackhi_epi64(u3, u7);
-    const __m128i hundred = _mm256_castsi256_si128(k16<100>());  // a multiplication, not g++'s shifts
-    const __m128i year = _mm_add_epi16(_mm_mullo_epi16(c2, hundred), c3);
-    const __m128i other_year = _mm_add_epi16(_mm_mullo_epi16(c6, hundred), c7);
-    const __m128i count_high = _mm_add_epi16(_mm_mullo_epi16(c4, hundred), c5);
+    // The numbers as four 32-bit pairs a line, turned around in the halves
+    // of the vectors of lines i and i + 4: pair k of every line, in order,
+    // in ck. Each holds its first number in the low 16 bits.
+    const __m256i r0 = rows(read, 0), r1 = rows(read, 1), r2 = rows(read, 2), r3 = rows(read, 3);
+    const __m256i t0 = _mm256_unpacklo_epi32(r0, r1), t1 = _mm256_unpackhi_epi32(r0, r1);
+    const __m256i t2 = _mm256_unpacklo_epi32(r2, r3), t3 = _mm256_unpackhi_epi32(r2, r3);
+    const __m256i c0 = _mm256_unpacklo_epi64(t0, t2), c1 = _mm256_unpackhi_epi64(t0, t2);
+    const __m256i c2 = _mm256_unpacklo_epi64(t1, t3), c3 = _mm256_unpackhi_epi64(t1, t3);
+    const __m256i low = k32<0xffff>();
+    // A pair of two pairs of digits as one number: 100 a + b.
+    const __m256i hundred_one = k32<100 | 1 << 16>();
     Fields f;
     const std::uint32_t* const e = read.word;
     f.word = _mm256_setr_epi32(static_cast<std::int32_t>(e[0]), static_cast<std::int32_t>(e[1]),
                                   static_cast<std::int32_t>(e[2]), static_cast<std::int32_t>(e[3]),
                                   static_cast<std::int32_t>(e[4]), static_cast<std::int32_t>(e[5]),
                                   static_cast<std::int32_t>(e[6]), static_cast<std::int32_t>(e[7]));
-    f.day = _mm256_cvtepi16_epi32(c0);
-    f.month = _mm256_cvtepi16_epi32(c1);
-    f.year = _mm256_cvtepi16_epi32(year);
-    f.other_day = _mm256_cvtepi16_epi32(c4);
-    f.other_month = _mm256_cvtepi16_epi32(c5);
-    f.other_year = _mm256_cvtepi16_epi32(other_year);
-    const __m256i count = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_cvtepi16_epi32(count_high), k32<100>()),
-                                           _mm256_cvtepi16_epi32(c6));
-    f.sign = _mm256_cvtepi16_epi32(c7);
+    f.day = _mm256_and_si256(c0, low);
+    f.month = _mm256_srli_epi32(c0, 16);
+    f.year = _mm256_madd_epi16(c1, hundred_one);
+    f.other_day = _mm256_and_si256(c2, low);
+    f.other_month = _mm256_srli_epi32(c2, 16);
+    f.other_year = _mm256_madd_epi16(c3, hundred_one);
+    // Or the COUNT's three pairs, and its sign.
+    const __m256i count = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_madd_epi16(c2, hundred_one), k32<100>()),
+                                           _mm256_and_si256(c3, low));
+    f.sign = _mm256_srli_epi32(c3, 16);
     const __m256i negative = _mm256_cmpeq_epi32(f.sign, k32<line_shapes::kMinus>());
     f.count = _mm256_sub_epi32(_mm256_xor_si256(count, negative), negative);
     return f;
