@@ -48,9 +48,9 @@ struct Read {
     alignas(32) std::int16_t numbers[kLines][8];
     // The shape's word (line_shapes::Shape), with kTaken when the line has
     // the shape's key and separators (its sign is checked by
-    // taken_lines()). Made into a vector from registers: a vector load of
-    // eight smaller stores would wait for them.
-    std::uint32_t word[kLines];
+    // taken_lines()). Loaded as one vector: that it waits for the eight
+    // stores costs less than making it of eight registers.
+    alignas(32) std::uint32_t word[kLines];
 };
 
 inline constexpr std::uint32_t kTaken = 1u << 31;
@@ -160,11 +160,7 @@ MDATES_TARGET_AVX2 MDATES_ALWAYS_INLINE Fields fields(const Read& read) noexcept
     // A pair of two pairs of digits as one number: 100 a + b.
     const __m256i hundred_one = k32<100 | 1 << 16>();
     Fields f;
-    const std::uint32_t* const e = read.word;
-    f.word = _mm256_setr_epi32(static_cast<std::int32_t>(e[0]), static_cast<std::int32_t>(e[1]),
-                                  static_cast<std::int32_t>(e[2]), static_cast<std::int32_t>(e[3]),
-                                  static_cast<std::int32_t>(e[4]), static_cast<std::int32_t>(e[5]),
-                                  static_cast<std::int32_t>(e[6]), static_cast<std::int32_t>(e[7]));
+    f.word = _mm256_load_si256(reinterpret_cast<const __m256i*>(read.word));
     f.day = _mm256_and_si256(c0, low);
     f.month = _mm256_srli_epi32(c0, 16);
     f.year = _mm256_madd_epi16(c1, hundred_one);
