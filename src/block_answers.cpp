@@ -11,8 +11,8 @@
 #include <mdates/compiler.h>
 
 #include <cstring>
-#include <utility>
 #include <string_view>
+#include <utility>
 
 namespace block_answers {
 
@@ -86,11 +86,16 @@ struct Common {
 struct Shapes {
     static constexpr bool kBatches = true;
 
-    MDATES_TARGET_AVX2 static unsigned batch(const line_shapes::Table& shapes, const char* base,
-                                             const std::uint32_t* starts, char*& at,
+    MDATES_TARGET_AVX2 static void read(const line_shapes::Table& shapes, const char* base,
+                                        const std::uint32_t* starts, line_batches::Read& read) noexcept
+    {
+        line_batches::read(shapes, base, starts, read);
+    }
+
+    MDATES_TARGET_AVX2 static unsigned batch(const line_batches::Read& read, char*& at,
                                              const operation::Settings& settings) noexcept
     {
-        return line_batches::answer(shapes, base, starts, at, settings);
+        return line_batches::answer(read, at, settings);
     }
 
     MDATES_TARGET_AVX2 static std::size_t starts(const char* begin, const char* end, std::uint32_t* starts,
@@ -149,17 +154,28 @@ MDATES_ALWAYS_INLINE std::uint64_t answer_in_batches(const char* p, const char* 
             p = answer_line<Fast>(p, end, settings, out, problems, ++number);
             continue;
         }
+        // Each batch is read before the one before it is answered, so
+        // that the reading overlaps the arithmetic of the other.
+        constexpr std::size_t kLines = line_batches::kLines;
+        line_batches::Read reads[2];
+        line_batches::Read* read = &reads[0];  // the lines from i
+        line_batches::Read* ahead = &reads[1];
         std::size_t i = 0;
-        while (i + line_batches::kLines <= lines) {
+        if (kLines <= lines) Fast::read(shapes, p, starts, *read);
+        while (i + kLines <= lines) {
+            if (i + 2 * kLines <= lines) Fast::read(shapes, p, starts + i + kLines, *ahead);
             char* at = out.room(line_batches::kRoom);
-            const unsigned n = Fast::batch(shapes, p, starts + i, at, settings);
+            const unsigned n = Fast::batch(*read, at, settings);
             out.commit(at);
             number += n;
             i += n;
-            if (n < line_batches::kLines) {
-                answer_line<Fast>(p + starts[i], end, settings, out, problems, ++number);
-                ++i;
+            if (n == kLines) {
+                std::swap(read, ahead);
+                continue;
             }
+            answer_line<Fast>(p + starts[i], end, settings, out, problems, ++number);
+            ++i;
+            if (i + kLines <= lines) Fast::read(shapes, p, starts + i, *read);  // not the lines read ahead
         }
         for (; i < lines; ++i) answer_line<Fast>(p + starts[i], end, settings, out, problems, ++number);
         p += starts[lines];

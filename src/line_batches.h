@@ -672,19 +672,26 @@ MDATES_TARGET_AVX2 MDATES_ALWAYS_INLINE std::size_t find_starts(const char* begi
                    : detail::find_starts<4>(begin, end, starts, crowded);
 }
 
-// Answers the lines that start at base + starts[0] to starts[7], each
-// ending with a line feed before the next start, up to the first line that
-// the batch leaves; returns their number, with out moved past their
-// results. The lines have 32 readable bytes from their starts; out has
-// kRoom bytes of room.
-MDATES_TARGET_AVX2 MDATES_ALWAYS_INLINE unsigned answer(const line_shapes::Table& shapes, const char* base,
-                                                      const std::uint32_t* starts, char*& out,
+using detail::Read;
+
+// The lines that start at base + starts[0] to starts[7], each ending with
+// a line feed before the next start, as read; the lines have 32 readable
+// bytes from their starts.
+MDATES_TARGET_AVX2 MDATES_ALWAYS_INLINE void read(const line_shapes::Table& shapes, const char* base,
+                                                 const std::uint32_t* starts, Read& read) noexcept
+{
+#pragma GCC unroll 8
+    for (unsigned i = 0; i < kLines; ++i)
+        detail::read_line(shapes, base + starts[i], starts[i + 1] - starts[i] - 1, read, i);
+}
+
+// Answers the lines read, up to the first line that the batch leaves;
+// returns their number, with out moved past their results. out has kRoom
+// bytes of room.
+MDATES_TARGET_AVX2 MDATES_ALWAYS_INLINE unsigned answer(const Read& read, char*& out,
                                                       const operation::Settings& settings) noexcept
 {
     using namespace detail;
-    Read read;
-#pragma GCC unroll 8
-    for (unsigned i = 0; i < kLines; ++i) read_line(shapes, base + starts[i], starts[i + 1] - starts[i] - 1, read, i);
     if ((read.word[0] & kTaken) == 0) return 0;
     Results results;
     LineTexts texts;
