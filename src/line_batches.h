@@ -530,11 +530,14 @@ MDATES_TARGET_AVX2 MDATES_ALWAYS_INLINE void shifts(const Fields& f, __m256i fir
                                                                     : _mm256_srai_epi32(_mm256_slli_epi32(f.word, 2), 31);
     const std::uint32_t iso_lines = bits_of(iso);
     const DateDigits digits = date_digits(d);
-    const Padding given = padding(f);
-    if (iso_lines == (1u << kLines) - 1) t = iso_texts(digits);
-    else if (iso_lines == 0) t = dmy_texts(d, digits, given);
-    else t = blend(dmy_texts(d, digits, given), iso_texts(digits), iso);
+    if (iso_lines == (1u << kLines) - 1) {
+        t = iso_texts(digits);
+    } else {
+        const Padding given = padding(f);
+        t = iso_lines == 0 ? dmy_texts(d, digits, given) : blend(dmy_texts(d, digits, given), iso_texts(digits), iso);
+    }
     if (r.apart != 0) [[unlikely]] {
+        const Padding given = padding(f);
         store(r.day, d.day);
         store(r.month, d.month);
         store(r.year, d.year);
