@@ -411,13 +411,7 @@ MDATES_TARGET_AVX2 MDATES_ALWAYS_INLINE Texts dmy_texts(const Dates& t, const Da
     const __m256i day_length = _mm256_sub_epi32(one, _mm256_or_si256(two, _mm256_cmpgt_epi32(t.day, k32<9>())));
     const __m256i month_length =
         _mm256_sub_epi32(one, _mm256_or_si256(two, _mm256_cmpgt_epi32(t.month, k32<9>())));
-    const __m256i year_length = _mm256_max_epi32(
-        padding.year_digits,
-        _mm256_sub_epi32(one, _mm256_add_epi32(_mm256_add_epi32(_mm256_cmpgt_epi32(t.year, k32<9>()),
-                                                                _mm256_cmpgt_epi32(t.year, k32<99>())),
-                                               _mm256_cmpgt_epi32(t.year, k32<999>()))));
     const __m256i day_bits = _mm256_slli_epi32(day_length, 3), month_bits = _mm256_slli_epi32(month_length, 3);
-    const __m256i year_bits = _mm256_slli_epi32(year_length, 3);
     const __m256i sixteen = k32<16>();
     const __m256i day_dot = _mm256_or_si256(_mm256_srlv_epi32(digits.day, _mm256_sub_epi32(sixteen, day_bits)),
                                             _mm256_sllv_epi32(dot, day_bits));
@@ -427,10 +421,22 @@ MDATES_TARGET_AVX2 MDATES_ALWAYS_INLINE Texts dmy_texts(const Dates& t, const Da
     Texts texts;
     texts.first = words(_mm256_or_si256(day_dot, _mm256_sllv_epi32(month_dot, day_dot_bits)),
                         _mm256_srlv_epi32(month_dot, _mm256_sub_epi32(thirty_two, day_dot_bits)));
+    texts.first_length = _mm256_add_epi32(_mm256_add_epi32(day_length, month_length), k32<2>());
+    if (bits_of(_mm256_cmpgt_epi32(k32<1000>(), t.year)) == 0) [[likely]] {
+        // Years of four digits, which no padding lengthens.
+        texts.second = words(digits.year, newline);
+        texts.second_length = k32<5>();
+        return texts;
+    }
+    const __m256i year_length = _mm256_max_epi32(
+        padding.year_digits,
+        _mm256_sub_epi32(one, _mm256_add_epi32(_mm256_add_epi32(_mm256_cmpgt_epi32(t.year, k32<9>()),
+                                                                _mm256_cmpgt_epi32(t.year, k32<99>())),
+                                               _mm256_cmpgt_epi32(t.year, k32<999>()))));
+    const __m256i year_bits = _mm256_slli_epi32(year_length, 3);
     texts.second = words(_mm256_or_si256(_mm256_srlv_epi32(digits.year, _mm256_sub_epi32(thirty_two, year_bits)),
                                          _mm256_sllv_epi32(newline, year_bits)),
                          _mm256_srlv_epi32(newline, _mm256_sub_epi32(thirty_two, year_bits)));  // the line feed past four
-    texts.first_length = _mm256_add_epi32(_mm256_add_epi32(day_length, month_length), k32<2>());
     texts.second_length = _mm256_add_epi32(year_length, one);
     return texts;
 }
