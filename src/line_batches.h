@@ -46,14 +46,13 @@ using line_shapes::Shape;
 // word of what else the batch needs of it.
 struct Read {
     alignas(32) std::int16_t numbers[kLines][8];
-    // The shape's word (line_shapes::Shape), with kTaken when the line has
-    // the shape's key and separators (its sign is checked by
-    // taken_lines()). Loaded as one vector: that it waits for the eight
-    // stores costs less than making it of eight registers.
+    // The shape's word (line_shapes::Shape), and 0 where the line has the
+    // shape's key and separators (its sign is checked by taken_lines()).
+    // Each loaded as one vector: that it waits for the eight stores costs
+    // less than making it of eight registers.
     alignas(32) std::uint32_t word[kLines];
+    alignas(32) std::uint32_t wrong[kLines];
 };
-
-inline constexpr std::uint32_t kTaken = 1u << 31;
 
 // Line i, of `length` bytes before its line feed at p, as
 // line_shapes::answer reads it.
@@ -76,7 +75,7 @@ MDATES_TARGET_AVX2 MDATES_ALWAYS_INLINE void read_line(const line_shapes::Table&
     // byte; a shape whose key it is has a line feed among them, which the
     // line has not: no such line is taken. A COUNT's sign is checked with
     // the other lines' (taken_lines()).
-    const bool taken = (other | (shape.separator_bits & ~same)) == 0;
+    read.wrong[i] = other | (shape.separator_bits & ~same);
 
     // Each half of the line gathered by its half of the shuffle, into the
     // same places.
@@ -85,7 +84,7 @@ MDATES_TARGET_AVX2 MDATES_ALWAYS_INLINE void read_line(const line_shapes::Table&
     const __m128i gathered = _mm_or_si128(_mm256_castsi256_si128(halves), _mm256_extracti128_si256(halves, 1));
     _mm_store_si128(reinterpret_cast<__m128i*>(read.numbers[i]),
                     _mm_maddubs_epi16(gathered, _mm_set1_epi16(0x010a)));  // 10 a + b, for digits a b
-    read.word[i] = shape.word | (taken ? kTaken : 0);
+    read.word[i] = shape.word;
 }
 
 // Vectors of one value in every lane, for the arithmetic of a batch. g++
@@ -135,7 +134,7 @@ struct Fields {
     __m256i day, month, year;  // of the first date
     __m256i other_day, other_month, other_year, count;
     __m256i sign;  // of the COUNT, as line_shapes::kPlus or kMinus where there is one
-    __m256i word;  // as Read has it
+    __m256i word, wrong;  // as Read has them
 };
 
 // Lines i and i + 4 as read, in the halves of a vector.
@@ -161,6 +160,7 @@ MDATES_TARGET_AVX2 MDATES_ALWAYS_INLINE Fields fields(const Read& read) noexcept
     const __m256i hundred_one = k32<100 | 1 << 16>();
     Fields f;
     f.word = _mm256_load_si256(reinterpret_cast<const __m256i*>(read.word));
+    f.wrong = _mm256_load_si256(reinterpret_cast<const __m256i*>(read.wrong));
     f.day = _mm256_and_si256(c0, low);
     f.month = _mm256_srli_epi32(c0, 16);
     f.year = _mm256_madd_epi16(c1, hundred_one);
@@ -181,16 +181,15 @@ MDATES_TARGET_AVX2 MDATES_ALWAYS_INLINE std::uint32_t bits_of(__m256i lanes) noe
     return static_cast<std::uint32_t>(_mm256_movemask_ps(_mm256_castsi256_ps(lanes)));
 }
 
-// The lines taken, as bits: those of kTaken whose COUNT's sign, where
-// their shape has one, is a '+' or a '-'.
+// The lines taken, as bits: those with their shape's key and separators
+// whose COUNT's sign, where their shape has one, is a '+' or a '-'.
 MDATES_TARGET_AVX2 MDATES_ALWAYS_INLINE std::uint32_t taken_lines(const Fields& f) noexcept
 {
     const __m256i right = _mm256_or_si256(_mm256_cmpeq_epi32(f.sign, k32<line_shapes::kPlus>()),
                                           _mm256_cmpeq_epi32(f.sign, k32<line_shapes::kMinus>()));
-    static_assert(kTaken == 1u << 31);
-    const __m256i wrong = _mm256_andnot_si256(right, _mm256_slli_epi32(f.word, 31 - 28));  // kSigned at the top
+    const __m256i wrong_sign = _mm256_andnot_si256(right, _mm256_slli_epi32(f.word, 31 - 28));  // kSigned at the top
     static_assert(line_shapes::kSigned == 1u << 28);
-    return bits_of(_mm256_andnot_si256(wrong, f.word));
+    return bits_of(_mm256_andnot_si256(wrong_sign, _mm256_cmpeq_epi32(f.wrong, _mm256_setzero_si256())));
 }
 
 // Lanes of dates of the calendar, of years 0 to 9999 and fields below 100.
@@ -701,7 +700,7 @@ MDATES_TARGET_AVX2 MDATES_ALWAYS_INLINE unsigned answer(const Read& read, char*&
                                                       const operation::Settings& settings) noexcept
 {
     using namespace detail;
-    if ((read.word[0] & kTaken) == 0) return 0;
+    if (read.wrong[0] != 0) return 0;
     Results results;
     LineTexts texts;
     const std::uint32_t answered = compute(read, settings, results, texts);
