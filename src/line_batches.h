@@ -168,8 +168,7 @@ MDATES_TARGET_AVX2 MDATES_ALWAYS_INLINE Fields fields(const Read& read) noexcept
     f.other_month = _mm256_srli_epi32(c2, 16);
     f.other_year = _mm256_madd_epi16(c3, hundred_one);
     // Or the COUNT's three pairs, and its sign.
-    const __m256i count = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_madd_epi16(c2, hundred_one), k32<100>()),
-                                           _mm256_and_si256(c3, low));
+    const __m256i count = _mm256_add_epi32(_mm256_madd_epi16(c2, k32<10000 | 100 << 16>()), _mm256_and_si256(c3, low));
     f.sign = _mm256_srli_epi32(c3, 16);
     const __m256i negative = _mm256_cmpeq_epi32(f.sign, k32<line_shapes::kMinus>());
     f.count = _mm256_sub_epi32(_mm256_xor_si256(count, negative), negative);
