@@ -4,7 +4,9 @@
 // that one vector holds a field of all of them, and the calendar's checks,
 // the day numbers, the dates of the shifts and the digits of the results
 // are computed for the eight lines at once. Each line's text is then put
-// together from those digits and stored in a few wide writes.
+// together from those digits and stored in one write of 16 bytes. Reading
+// a batch (read()) and answering it (answer()) are apart, so that the
+// caller reads the next batch before it answers this one.
 //
 // The lines are answered in order up to the first one the batch does not
 // take: a line of no shape of the table, a date off the calendar; that
