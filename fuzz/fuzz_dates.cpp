@@ -23,6 +23,7 @@
 #include <limits>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 namespace {
 
@@ -152,28 +153,33 @@ std::string block_answers_of(const std::string& text, const operation::Settings&
     return all;
 }
 
-// Each line of the text eight times and once more, so that lines go
-// eight at a time; the answers are those of the lines alone.
+// The first eight lines of the text, each nine times, in turn (the first
+// line, the second, ... then the first again), so that the lines go eight
+// at a time in batches of them all, each of its lines at every place of a
+// batch; the answers are those of the lines alone.
 void check_block(const std::string& text, const operation::Settings& settings)
 {
+    std::vector<std::string> lines, alone;
+    for (std::size_t from = 0; from < text.size() && lines.size() < 8;) {
+        std::size_t newline = text.find('\n', from);
+        if (newline == std::string::npos) newline = text.size();
+        lines.push_back(text.substr(from, newline - from) + "\n");
+        alone.push_back(block_answers_of(lines.back(), settings));
+        from = newline + 1;
+    }
     std::string block;
     std::string want_text;
     std::string want_problems;
     std::uint64_t number = 0;
-    std::size_t from = 0;
-    for (int lines = 0; from < text.size() && lines < 8; ++lines) {
-        std::size_t newline = text.find('\n', from);
-        if (newline == std::string::npos) newline = text.size();
-        const std::string line = text.substr(from, newline - from) + "\n";
-        from = newline + 1;
-        const std::string alone = block_answers_of(line, settings);
-        const std::size_t colon = alone.find(':');
-        const std::size_t bar = alone.find('|');
-        for (int k = 0; k < 9; ++k) {
-            block += line;
+    for (int round = 0; round < 9; ++round) {
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            block += lines[i];
             ++number;
-            want_text += alone.substr(colon + 1, bar == std::string::npos ? std::string::npos : bar - colon - 1);
-            if (bar != std::string::npos) want_problems += "|" + std::to_string(number) + alone.substr(alone.find(':', bar));
+            const std::size_t colon = alone[i].find(':');
+            const std::size_t bar = alone[i].find('|');
+            want_text += alone[i].substr(colon + 1, bar == std::string::npos ? std::string::npos : bar - colon - 1);
+            if (bar != std::string::npos)
+                want_problems += "|" + std::to_string(number) + alone[i].substr(alone[i].find(':', bar));
         }
     }
     check(block_answers_of(block, settings) == std::to_string(number) + ":" + want_text + want_problems);
