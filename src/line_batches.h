@@ -289,11 +289,12 @@ MDATES_TARGET_AVX2 MDATES_ALWAYS_INLINE __m256i hundreds_and_rest(__m256i x) noe
                            _mm256_slli_epi32(_mm256_sub_epi32(x, _mm256_mullo_epi16(hundreds, k16<100>())), 16));
 }
 
-// Eight digits of each of four numbers below 10^8 in 64-bit lanes, split
-// into their halves of four: as date_text's eight_digits, in each lane.
-MDATES_TARGET_AVX2 MDATES_ALWAYS_INLINE __m256i eight_digits(__m256i halves) noexcept
+// Numbers below 10^4 in 32-bit lanes as four ASCII digits each, the
+// thousands first: a year's, or the halves of a number of eight digits
+// (as date_text's eight_digits) in the two lanes of 64 bits.
+MDATES_TARGET_AVX2 MDATES_ALWAYS_INLINE __m256i four_digits(__m256i x) noexcept
 {
-    return two_digits_each(hundreds_and_rest(halves));
+    return two_digits_each(hundreds_and_rest(x));
 }
 
 // Each line's text in two words of eight bytes, of which the first
@@ -323,7 +324,7 @@ MDATES_TARGET_AVX2 MDATES_ALWAYS_INLINE Words words(__m256i low, __m256i high) n
 MDATES_TARGET_AVX2 MDATES_ALWAYS_INLINE __m256i interval_word(__m256i halves, __m256i zeros, __m256i sign_bits,
                                                              __m256i sign) noexcept
 {
-    return _mm256_or_si256(_mm256_sllv_epi64(_mm256_srlv_epi64(eight_digits(halves), zeros), sign_bits), sign);
+    return _mm256_or_si256(_mm256_sllv_epi64(_mm256_srlv_epi64(four_digits(halves), zeros), sign_bits), sign);
 }
 
 // The texts of intervals: the number, after a '-' when it is negative,
@@ -396,7 +397,7 @@ MDATES_TARGET_AVX2 MDATES_ALWAYS_INLINE DateDigits date_digits(const Dates& t) n
 {
     const __m256i day_month = two_digits_each(_mm256_or_si256(t.day, _mm256_slli_epi32(t.month, 16)));
     return {_mm256_and_si256(day_month, k32<0xffff>()), _mm256_srli_epi32(day_month, 16),
-            two_digits_each(hundreds_and_rest(t.year))};
+            four_digits(t.year)};
 }
 
 // The texts of D.M.Y dates of the years 0 to 9999 (the others are written
@@ -584,7 +585,7 @@ MDATES_TARGET_AVX2 MDATES_ALWAYS_INLINE std::uint32_t compute(const Read& read, 
                                                                                            k32<-1>()))));
 }
 
-// Line i's text, from texts.lines as they are or as stored in order.
+// Line i's text, from the half of its pair.
 MDATES_TARGET_AVX2 MDATES_ALWAYS_INLINE __m128i line_text(const LineTexts& texts, unsigned i) noexcept
 {
     const __m256i pair = i % 4 == 0 ? texts.pair0 : i % 4 == 1 ? texts.pair1 : i % 4 == 2 ? texts.pair2 : texts.pair3;
@@ -608,10 +609,6 @@ MDATES_COLD inline char* write_apart(char* out, const Read& read, const Results&
     *out = '\n';
     return out + 1;
 }
-
-}  // namespace detail
-
-namespace detail {
 
 // The line feeds of the 64 bytes at p, as bits.
 MDATES_TARGET_AVX2 MDATES_ALWAYS_INLINE std::uint64_t line_ends(const char* p) noexcept
