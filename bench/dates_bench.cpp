@@ -1,6 +1,7 @@
 // Cost of the date arithmetic against one-day stepping and against the
 // standard library's day numbers, and of dates as text against the
 // standard library's number conversions. Run bench/ratios.py for the ratios.
+#include "padded_date.h"
 #include "stepping.h"
 
 #include <mdates/date_text.h>
@@ -149,14 +150,14 @@ void BM_ReadDate(benchmark::State& state, date_text::Notation notation)
     std::vector<std::size_t> sizes;
     for (auto& t : text) {
         sizes.push_back(t.size());
-        t += " 5" + std::string(date_text::kPadding, '\0');
+        t += " 5" + std::string(padded_date::kReach, '\0');
     }
     std::size_t i = 0;
     for (auto _ : state) {
         const char* p = text[i].data();
         const char* const end = p + sizes[i] + 2;
         date_text::DateRead r;
-        if (!date_text::read_padded_date(p, end, r)) r = date_text::read_date_from(p, end);
+        if (!padded_date::read(p, end, r)) r = date_text::read_date_from(p, end);
         benchmark::DoNotOptimize(r);
         benchmark::DoNotOptimize(p);
         i = (i + 1) & (kDates - 1);

@@ -3,13 +3,14 @@
 // undefined behaviour stops the run; where one-day stepping stays short,
 // the results must equal it; whatever the reader takes writes back to text
 // that reads as the same date; a line that the fast path answers gets the
-// general path's answer, for each vector code; and the lines of a block,
-// eight at a time where they can be, get the answers of each line alone.
-#include "block_answers.h"
-#include "common_lines.h"
-#include "line_masks.h"
-#include "line_shapes.h"
+// general path's answer, for each kernel; and the lines of a block, eight
+// at a time where they can be, get the answers of each line alone by the
+// general path.
+#include "kernels/kernel.h"
+#include "line_answers.h"
+#include "line_reader.h"
 #include "operation.h"
+#include "padded_date.h"
 #include "result_text.h"
 #include "stepping.h"
 
@@ -22,12 +23,13 @@
 #include <cstdlib>
 #include <limits>
 #include <string>
-#include <type_traits>
 #include <vector>
 
 namespace {
 
 constexpr std::int64_t kShortRun = 5000;
+
+const std::vector<const kernels::Kernel*> runnable = line_answers::runnable_kernels();
 
 void check(bool ok)
 {
@@ -56,7 +58,7 @@ void check_text(const std::string& text)
     const std::string padded = text + "1.2-3.45678901234";
     const char* at = padded.data();
     date_text::DateRead common;
-    if (date_text::read_padded_date(at, padded.data() + text.size(), common))
+    if (padded_date::read(at, padded.data() + text.size(), common))
         check(!slow.error && common.date == slow.date && common.notation == slow.notation &&
               at - padded.data() == general - text.data());
     else
@@ -74,37 +76,16 @@ void check_text(const std::string& text)
     check(n.error != nullptr);  // a date is never a number
 }
 
-Tdmy fixed_today() { return Tdmy{24, 12, 2026}; }
+constexpr Tdmy kToday{24, 12, 2026};
 
-#ifdef MDATES_AVX2
-// The table of shapes, as a vector code of its own.
-struct Shapes {
-    MDATES_TARGET_AVX2 static const char* answer(const char* p, const char* limit, char*& out,
-                                                 const operation::Settings& settings)
-    {
-        return line_shapes::answer(line_shapes::table(), p, limit, out, settings);
-    }
-};
-#endif
-
-template <class Vector>
-const char* answer_with(const char* p, const char* limit, char*& out, const operation::Settings& settings)
-{
-#ifdef MDATES_AVX2
-    if constexpr (std::is_same_v<Vector, Shapes>) return Shapes::answer(p, limit, out, settings);
-    else
-#endif
-        return common_lines::answer<Vector>(p, limit, out, settings);
-}
-
-template <class Vector>
-void check_line_code(const std::string& block, std::size_t length, const operation::Settings& settings,
-                     const operation::Parsed& parsed, const char* general, const char* general_end)
+void check_line_by(const kernels::Kernel& kernel, const std::string& block, std::size_t length,
+                   const operation::Settings& settings, const operation::Parsed& parsed, const char* general,
+                   const char* general_end)
 {
     char out[operation::kMaxResult + 1];
     char* at = out;
-    const char* p = block.data() + common_lines::kFrontPadding;
-    const char* next = answer_with<Vector>(p, p + length, at, settings);
+    const char* p = block.data() + padding::kFront;
+    const char* next = kernel.answer_line(p, p + length, at, settings);
     if (!next) {
         check(at == out);
         return;
@@ -117,72 +98,39 @@ void check_line_code(const std::string& block, std::size_t length, const operati
 // The text as lines of a block, the first one answered both ways.
 void check_line(const std::string& text, bool lenient)
 {
-    const operation::Settings settings{lenient, false, operation::Output::as_given, operation::Today(fixed_today)};
+    const operation::Settings settings{lenient, false, operation::Output::as_given, kToday};
     const std::size_t newline = text.find('\n');
     const std::size_t length = newline == std::string::npos ? text.size() : newline + 1;  // up to its line feed
-    std::string block(common_lines::kFrontPadding, '7');
+    std::string block(padding::kFront, '7');
     block += text.substr(0, length);
-    block += std::string(common_lines::kBackPadding + date_text::kPadding, '\n');
-    const std::string_view line(block.data() + common_lines::kFrontPadding, newline == std::string::npos ? length : newline);
+    block += std::string(padding::kBack, '\n');
+    const std::string_view line(block.data() + padding::kFront, newline == std::string::npos ? length : newline);
     const operation::Parsed parsed = operation::parse_line(line, settings);
     char general[operation::kMaxResult + 1];
     char* general_end = parsed.problem ? nullptr : operation::write_result(general, parsed.operation, settings);
     if (general_end) *general_end++ = '\n';
-    check_line_code<line_masks::Portable>(block, length, settings, parsed, general, general_end);
-#ifdef MDATES_SSE2
-    check_line_code<line_masks::Sse2>(block, length, settings, parsed, general, general_end);
-#endif
-#ifdef MDATES_AVX2
-    if (line_masks::has_avx2()) {
-        check_line_code<line_masks::Avx2>(block, length, settings, parsed, general, general_end);
-        check_line_code<Shapes>(block, length, settings, parsed, general, general_end);
-    }
-#endif
-}
-
-// The answers of a block's lines, as text and numbered problems.
-std::string block_answers_of(const std::string& text, const operation::Settings& settings)
-{
-    const std::string block = std::string(common_lines::kFrontPadding, '9') + text +
-                              std::string(common_lines::kBackPadding, '\n');
-    const char* begin = block.data() + common_lines::kFrontPadding;
-    block_answers::Held held;
-    const std::uint64_t lines = block_answers::answer(begin, begin + text.size(), settings, held);
-    std::string all = std::to_string(lines) + ":" + std::string(held.data(), held.size());
-    for (const auto& problem : held.problems) all += "|" + std::to_string(problem.line) + ":" + problem.text;
-    return all;
+    for (const kernels::Kernel* kernel : runnable)
+        check_line_by(*kernel, block, length, settings, parsed, general, general_end);
 }
 
 // The first eight lines of the text, each nine times, in turn (the first
 // line, the second, ... then the first again), so that the lines go eight
 // at a time in batches of them all, each of its lines at every place of a
-// batch; the answers are those of the lines alone.
+// batch: by each kernel, the answers of the general path for each line.
 void check_block(const std::string& text, const operation::Settings& settings)
 {
-    std::vector<std::string> lines, alone;
+    std::vector<std::string> lines;
     for (std::size_t from = 0; from < text.size() && lines.size() < 8;) {
         std::size_t newline = text.find('\n', from);
         if (newline == std::string::npos) newline = text.size();
         lines.push_back(text.substr(from, newline - from) + "\n");
-        alone.push_back(block_answers_of(lines.back(), settings));
         from = newline + 1;
     }
     std::string block;
-    std::string want_text;
-    std::string want_problems;
-    std::uint64_t number = 0;
-    for (int round = 0; round < 9; ++round) {
-        for (std::size_t i = 0; i < lines.size(); ++i) {
-            block += lines[i];
-            ++number;
-            const std::size_t colon = alone[i].find(':');
-            const std::size_t bar = alone[i].find('|');
-            want_text += alone[i].substr(colon + 1, bar == std::string::npos ? std::string::npos : bar - colon - 1);
-            if (bar != std::string::npos)
-                want_problems += "|" + std::to_string(number) + alone[i].substr(alone[i].find(':', bar));
-        }
-    }
-    check(block_answers_of(block, settings) == std::to_string(number) + ":" + want_text + want_problems);
+    for (int round = 0; round < 9; ++round)
+        for (const std::string& line : lines) block += line;
+    const line_answers::Answers want = line_answers::by_general_path(block, settings);
+    for (const kernels::Kernel* kernel : runnable) check(line_answers::by_kernel(*kernel, block, settings) == want);
 }
 
 }  // namespace
@@ -214,6 +162,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string text = in.ConsumeRemainingBytesAsString();
     check_text(text);
     check_line(text, lenient);
-    check_block(text, operation::Settings{lenient, signed_interval, output, operation::Today(fixed_today)});
+    check_block(text, operation::Settings{lenient, signed_interval, output, kToday});
     return 0;
 }

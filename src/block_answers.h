@@ -1,18 +1,16 @@
 // The answers of a block of lines: for each line its result and line feed,
 // or an empty line and a problem, in order. Common lines are answered by
-// common_lines.h (with AVX2, eight at a time by line_batches.h where they
-// can be, else by the table of line_shapes.h), the rest by the general
-// path; the vector code for the common ones is chosen once, for the
-// processor it runs on.
+// the kernel in use (kernels/kernel.h), the rest by the general path.
 #pragma once
 
-#include "diagnostics.h"
-#include "operation.h"
+#include "problem.h"
+#include "settings.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class OutputBuffer;
@@ -91,7 +89,10 @@ std::uint64_t answer(const char* begin, const char* end, const operation::Settin
                      Problems& problems);
 std::uint64_t answer(const char* begin, const char* end, const operation::Settings& settings, Held& out);
 
-// The vector code in use: "avx2", "sse2" or "portable".
-const char* vector_code() noexcept;
+// A line of no shape a kernel takes, by the general path, the reference
+// of every kernel: its result and line feed, or an empty line and the
+// problem.
+diagnostics::Problem general_line(std::string_view line, const operation::Settings& settings, OutputBuffer& out);
+diagnostics::Problem general_line(std::string_view line, const operation::Settings& settings, Held& out);
 
 }  // namespace block_answers

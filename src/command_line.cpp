@@ -49,14 +49,15 @@ int run_operands(const std::vector<std::string_view>& operands, const operation:
     return diagnostics::kDone;
 }
 
-operation::Output output_of(options::Notation notation)
+// Whether the call may name the date of the clock: a file may, anywhere;
+// of the operands, one that is the word. The clock is read only then: with
+// the time zone's file, reading it costs about a twentieth of a call.
+bool names_today(const options::Call& call)
 {
-    switch (notation) {
-    case options::Notation::dmy: return operation::Output::dmy;
-    case options::Notation::iso: return operation::Output::iso;
-    case options::Notation::as_given: break;
-    }
-    return operation::Output::as_given;
+    if (!call.files.empty()) return true;
+    for (const std::string_view operand : call.operands)
+        if (operand == operation::detail::kToday) return true;
+    return false;
 }
 
 int run_call(const options::Call& call, OutputBuffer& out)
@@ -70,8 +71,8 @@ int run_call(const options::Call& call, OutputBuffer& out)
         out.write("mdates " MDATES_VERSION "\n");
         return diagnostics::kDone;
     }
-    const operation::Settings settings{call.lenient, call.signed_interval, output_of(call.notation),
-                                       operation::Today(local_date)};
+    const operation::Settings settings{call.lenient, call.signed_interval, call.output,
+                                       names_today(call) ? local_date() : Tdmy{}};
     if (call.files.empty()) return run_operands(call.operands, settings, out);
     if (!call.operands.empty()) return diagnostics::wrong_use({"no operands go with -f FILE", call.operands[0], nullptr});
     // Each file in turn; one that cannot be read is reported, and the next

@@ -107,6 +107,13 @@ void Message::send()
     system_io::write_all(system_io::kStandardError, line_.data(), line_.size());
 }
 
+void report_line(std::string_view file, std::uint64_t line, std::string_view description)
+{
+    Message m;
+    m.at(file, line) << description;
+    m.send();
+}
+
 void report_error(std::string_view name, int error)
 {
     Message m;

@@ -5,6 +5,8 @@
 // Messages go to standard error, one whole line each; results never do.
 #pragma once
 
+#include "problem.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -17,26 +19,6 @@ namespace diagnostics {
 inline constexpr std::string_view kProgram = "mdates";
 
 enum Status { kDone = 0, kFailed = 1, kWrongUse = 2 };
-
-// What is wrong: a description, the outside text it is about (none when
-// its data is null), and the reason, when there is more to say. Small, as
-// it is passed along with each line of a file.
-struct Problem {
-    const char* what = nullptr;
-    std::string_view text;
-    const char* why = nullptr;
-
-    explicit operator bool() const { return what != nullptr; }
-};
-
-// Room for a reason made for one problem, such as the length of a month:
-// the thread's own, and good until the next one is made there.
-struct MadeReason {
-    static constexpr std::size_t kRoom = 64;
-    // Room to write the reason into; done() ends it and gives it as why.
-    static char* room();
-    static const char* done(char* end);
-};
 
 // One line on standard error: the program's name, then the parts, sent
 // whole with its line end.
@@ -63,6 +45,9 @@ private:
 
 // "what: 'text' (why)", as a message shows the problem.
 std::string describe(const Problem& problem);
+
+// "FILE:LINE: DESCRIPTION", of a line of a file, as one message.
+void report_line(std::string_view file, std::uint64_t line, std::string_view description);
 
 // "NAME: REASON", with the system's reason for an errno value.
 void report_error(std::string_view name, int error);

@@ -15,14 +15,10 @@ namespace file_mode {
 
 namespace {
 
-// A block for one thread: large enough that a read costs little for each
-// line, small enough to stay in the processor's caches.
-constexpr std::size_t kBlock = std::size_t{1} << 18;
-
 int run_here(LineReader& lines, const char* name, const operation::Settings& settings, bool watched,
              OutputBuffer& out)
 {
-    Chunk chunk(kBlock);
+    Chunk chunk;
     block_answers::Reported problems(name, out, watched);
     for (;;) {
         const LineReader::Next got = lines.next(chunk);

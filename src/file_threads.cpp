@@ -27,14 +27,7 @@ namespace {
 // bench/README.md).
 constexpr std::uint64_t kPerThread = std::uint64_t{4} << 20;
 
-// A block of lines for a thread: small enough that a file of a few
-// megabytes is shared among them, large enough that handing one over
-// costs nothing next to its lines (a megabyte was no faster on large
-// files, and slower on those of a few).
-constexpr std::size_t kBlock = std::size_t{1} << 18;
-
 struct Work {
-    Work() : chunk(kBlock) {}
     Chunk chunk;
     block_answers::Held answers;
     std::uint64_t lines = 0;
@@ -143,7 +136,6 @@ int run(LineReader& lines, const char* name, const operation::Settings& settings
     const std::uint64_t worth = file_size / kPerThread;
     if (worth < jobs) jobs = static_cast<unsigned>(worth);
     if (jobs < 2) return kNoThreads;
-    settings.today.date();  // read once, before the threads share it
     Pipeline pipeline(settings, jobs);
     if (!pipeline.ready()) return kNoThreads;
     int status = diagnostics::kDone;
@@ -171,9 +163,7 @@ int run(LineReader& lines, const char* name, const operation::Settings& settings
         out.write(std::string_view(work.answers.data(), work.answers.size()));
         if (out.error()) return;
         for (const auto& problem : work.answers.problems) {
-            diagnostics::Message m;
-            m.at(name, number + problem.line) << problem.text;
-            m.send();
+            diagnostics::report_line(name, number + problem.line, problem.text);
             status = diagnostics::kFailed;
         }
         number += work.lines;

@@ -1,14 +1,11 @@
 #include "line_reader.h"
 
-#include "common_lines.h"
 #include "streams.h"
 #include "system_io.h"
 
 #include <cerrno>
 #include <cstring>
 #include <new>
-
-static_assert(LineReader::kMaxLine + 2 + common_lines::kFrontPadding <= 2 * 4096);
 
 void Chunk::Free::operator()(char* p) const noexcept { ::operator delete(p, std::align_val_t{kPage}); }
 
@@ -17,12 +14,12 @@ void Chunk::Free::operator()(char* p) const noexcept { ::operator delete(p, std:
 // block. What a read leaves unwritten after its bytes is cleared at each.
 Chunk::Chunk(std::size_t block_size) : block_size_(block_size)
 {
-    const std::size_t size = kCarryRoom + block_size + common_lines::kBackPadding;
+    const std::size_t size = kCarryRoom + block_size + padding::kBack;
     char* p = static_cast<char*>(::operator new(size, std::align_val_t{kPage}));
     storage_.reset(p);
     block_ = p + kCarryRoom;
     std::memset(p, 0, kCarryRoom);
-    std::memset(block_ + block_size, 0, common_lines::kBackPadding);
+    std::memset(block_ + block_size, 0, padding::kBack);
 }
 
 void LineReader::keep(const char* from, std::size_t size) noexcept
@@ -43,7 +40,7 @@ LineReader::Next LineReader::next(Chunk& chunk) noexcept
             // The last line, with no line feed.
             char* begin = chunk.block_ - carried_;
             std::memcpy(begin, carry_, carried_);
-            std::memset(chunk.block_, 0, common_lines::kBackPadding);  // a block perhaps never read into
+            std::memset(chunk.block_, 0, padding::kBack);  // a block perhaps never read into
             chunk.begin_ = begin;
             chunk.end_ = chunk.block_;
             carried_ = 0;
@@ -62,7 +59,7 @@ LineReader::Next LineReader::next(Chunk& chunk) noexcept
         }
         const char* data = chunk.block_;
         const char* const data_end = data + n;
-        std::memset(chunk.block_ + n, 0, common_lines::kBackPadding);
+        std::memset(chunk.block_ + n, 0, padding::kBack);
         if (skipping_) {
             // Up to the line feed of the line too long; its kept start goes
             // just before it.

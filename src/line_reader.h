@@ -10,8 +10,9 @@
 // worked on at once while the next is read; each read goes to a
 // page-aligned place, where the system copies fastest, and the start of a
 // line cut by the block's end is moved before it. Around every line there
-// is padding, readable whatever it holds: common_lines::kFrontPadding
-// before and kBackPadding after.
+// is padding, readable whatever it holds (padding::kFront bytes before its
+// start, padding::kBack after its end), so that the readers of lines read
+// whole words and vectors without a test of where the line ends.
 #pragma once
 
 #include <cstddef>
@@ -20,9 +21,25 @@
 
 class OutputBuffer;
 
+// The readable bytes around every line of a block. Each reader of lines
+// says how far it reads past a line's end, or before its start, and checks
+// it against these.
+namespace padding {
+inline constexpr std::size_t kFront = 8;
+inline constexpr std::size_t kBack = 64;
+}  // namespace padding
+
 class Chunk {
 public:
-    explicit Chunk(std::size_t block_size);
+    // A block for one thread: large enough that a read costs little for
+    // each line, small enough to stay in the processor's caches, and for
+    // threads small enough that a file of a few megabytes is shared among
+    // them, large enough that handing one over costs nothing next to its
+    // lines (a megabyte was no faster on large files, and slower on those
+    // of a few).
+    static constexpr std::size_t kBlock = std::size_t{1} << 18;
+
+    explicit Chunk(std::size_t block_size = kBlock);
 
     // The whole lines of the block.
     const char* begin() const noexcept { return begin_; }
@@ -32,7 +49,8 @@ private:
     friend class LineReader;
 
     static constexpr std::size_t kPage = 4096;
-    // Room before the block for the start of a line cut by the last one.
+    // Room before the block for the start of a line cut by the last one,
+    // and the padding before it.
     static constexpr std::size_t kCarryRoom = 2 * kPage;
 
     struct Free {
@@ -72,6 +90,8 @@ public:
 
 private:
     static constexpr std::size_t kKept = kMaxLine + 2;  // what is kept of a line too long
+    // A carried line goes before the block, with the padding before it.
+    static_assert(kKept + padding::kFront <= Chunk::kCarryRoom);
 
     void keep(const char* from, std::size_t size) noexcept;
 

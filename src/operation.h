@@ -5,7 +5,10 @@
 // times a second. Their results are written by result_text.h.
 #pragma once
 
-#include "diagnostics.h"
+#include "padded_date.h"
+#include "problem.h"
+#include "settings.h"
+#include "text_bytes.h"
 
 #include <mdates/compiler.h>
 #include <mdates/date_text.h>
@@ -17,41 +20,6 @@
 namespace operation {
 
 using diagnostics::Problem;
-
-// The date that "today" stands for, read from the clock the first time
-// it is needed (a test gives its own clock).
-class Today {
-public:
-    explicit Today(Tdmy (*clock)()) noexcept : clock_(clock) {}
-
-    Tdmy date() const
-    {
-        if (!known_) {
-            date_ = clock_();
-            known_ = true;
-        }
-        return date_;
-    }
-
-private:
-    Tdmy (*clock_)();
-    mutable bool known_ = false;
-    mutable Tdmy date_{};
-};
-
-// How the dates of a call are written.
-enum class Output : std::uint8_t { as_given, dmy, iso };
-
-struct Settings {
-    // Every date taken, off the calendar too, and moved and counted as the
-    // dialogue does: day by day in 32-bit fields, counts of 32 bits,
-    // intervals saturated. Otherwise dates are those of the calendar, and
-    // results exact.
-    bool lenient = false;
-    bool signed_interval = false;  // from DATE1 to DATE2: negative when DATE2 is earlier
-    Output output = Output::as_given;
-    Today today;
-};
 
 struct Operation {
     enum class Kind : std::uint8_t { none, interval, shift };  // none: an empty line
@@ -69,7 +37,7 @@ struct Parsed {
 
 namespace detail {
 
-constexpr bool is_blank(char c) { return c == ' ' || c == '\t'; }
+using text_bytes::is_blank;
 
 constexpr bool ends_field(const char* p, const char* end) { return p == end || is_blank(*p); }
 
@@ -150,7 +118,7 @@ MDATES_ALWAYS_INLINE Problem read_date_operand(const char*& p, const char* end, 
 {
     const char* const start = p;
     date_text::DateRead date;
-    if (room != Room::padded || !date_text::read_padded_date(p, end, date)) date = date_text::read_date_from(p, end);
+    if (room != Room::padded || !padded_date::read(p, end, date)) date = date_text::read_date_from(p, end);
     if (!date.error && ends_field(p, end)) {
         op.date = date.date;
         op.format = date.format();
@@ -158,7 +126,7 @@ MDATES_ALWAYS_INLINE Problem read_date_operand(const char*& p, const char* end, 
     }
     p = start;
     if (is_today(p, end)) {
-        op.date = settings.today.date();
+        op.date = settings.today;
         op.format = date_text::Notation::dmy;
         p += kToday.size();
         return {};
@@ -174,7 +142,7 @@ MDATES_ALWAYS_INLINE Problem read_date_or_count_operand(const char*& p, const ch
     const char* const start = p;
     date_text::DateRead date;
     const char* q = p;
-    if (room == Room::padded && date_text::read_padded_date(q, end, date) && ends_field(q, end)) {
+    if (room == Room::padded && padded_date::read(q, end, date) && ends_field(q, end)) {
         op.kind = Operation::Kind::interval;
         op.other = date.date;
         p = q;
@@ -198,7 +166,7 @@ MDATES_ALWAYS_INLINE Problem read_date_or_count_operand(const char*& p, const ch
     p = start;
     if (is_today(p, end)) {
         op.kind = Operation::Kind::interval;
-        op.other = settings.today.date();
+        op.other = settings.today;
         p += kToday.size();
         return {};
     }
@@ -207,7 +175,7 @@ MDATES_ALWAYS_INLINE Problem read_date_or_count_operand(const char*& p, const ch
 
 }  // namespace detail
 
-// A line of a file, in padded text (date_text::kPadding): DATE DATE or
+// A line of a file, in padded text (line_reader.h): DATE DATE or
 // DATE COUNT, with blanks around and between, and a CR before the line
 // end taken as part of it. An empty line, or one of blanks, is no
 // operation and no problem. Whether its dates are of the calendar is

@@ -1,5 +1,7 @@
 #include "options.h"
 
+#include <mdates/date_text.h>
+
 namespace options {
 
 namespace {
@@ -30,11 +32,9 @@ constexpr bool kWindows = true;
 constexpr bool kWindows = false;
 #endif
 
-constexpr bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
 bool is_option(std::string_view arg)
 {
-    return arg.size() > 1 && arg[0] == '-' && !is_digit(arg[1]) && arg[1] != '+';
+    return arg.size() > 1 && arg[0] == '-' && !date_text::is_digit(arg[1]) && arg[1] != '+';
 }
 
 // The option of a long name or of a unique prefix of one.
@@ -145,8 +145,8 @@ private:
         case Id::jobs: read_jobs(value); break;
         case Id::lenient: call_.lenient = true; break;
         case Id::signed_interval: call_.signed_interval = true; break;
-        case Id::iso: call_.notation = Notation::iso; break;
-        case Id::dmy: call_.notation = Notation::dmy; break;
+        case Id::iso: call_.output = operation::Output::iso; break;
+        case Id::dmy: call_.output = operation::Output::dmy; break;
         case Id::help: call_.help = true; break;
         case Id::version: call_.version = true; break;
         }

@@ -3,21 +3,20 @@
 // program acts on; and the help that lists them.
 #pragma once
 
-#include "diagnostics.h"
+#include "problem.h"
+#include "settings.h"
 
 #include <string_view>
 #include <vector>
 
 namespace options {
 
-enum class Notation { as_given, dmy, iso };
-
 struct Call {
     bool help = false;     // --help came first: nothing else counts
     bool version = false;  // --version came first
     bool lenient = false;  // -l: every date, as the dialogue takes them
     bool signed_interval = false;             // -s
-    Notation notation = Notation::as_given;   // -I or --dmy, the last one given
+    operation::Output output = operation::Output::as_given;  // -I or --dmy, the last one given
     unsigned jobs = 0;                        // -j N; 0: as many as pay
     std::vector<const char*> files;           // each -f FILE, in order
     std::vector<std::string_view> operands;   // the rest, in order

@@ -1,12 +1,13 @@
-// The answers of a block of lines, where lines go eight at a time, are
-// those of each line answered alone: the same text and the same problems
-// on the same line numbers, for common lines, padded ones, dates off the
-// calendar, shifts past the years of four digits, lines of other shapes
-// among them and at every place in the windows of the block, and random
-// bytes.
-#include "block_answers.h"
-#include "common_lines.h"
-#include "operation.h"
+// The answers of a block of lines, by each kernel this processor runs,
+// where lines go eight at a time, are those of each line answered alone by
+// the general path: the same text and the same problems on the same line
+// numbers, for common lines, padded ones, dates off the calendar, shifts
+// past the years of four digits, lines of other shapes among them and at
+// every place in the windows of the block, and random bytes.
+#include "line_answers.h"
+
+#include "kernels/kernel.h"
+#include "settings.h"
 
 #include <gtest/gtest.h>
 
@@ -17,30 +18,22 @@
 
 namespace {
 
+using line_answers::Answers;
 using operation::Output;
 using operation::Settings;
 
-Tdmy fixed_today() { return Tdmy{24, 12, 2026}; }
+constexpr Tdmy kToday{24, 12, 2026};
 
-struct Answers {
-    std::string text;
-    std::vector<std::pair<std::uint64_t, std::string>> problems;
-    std::uint64_t lines = 0;
-};
-
-// The text as a block of whole lines, with padding around it that holds
-// line feeds and digits, none of them the block's.
-Answers answer(const std::string& text, const Settings& settings)
+// Each kernel gives the general path's answers for the text.
+void expect_as_general_path(const std::string& text, const Settings& settings, const std::string& what)
 {
-    const std::string block =
-        std::string(common_lines::kFrontPadding, '9') + text + std::string(common_lines::kBackPadding, '\n');
-    const char* begin = block.data() + common_lines::kFrontPadding;
-    block_answers::Held held;
-    Answers a;
-    a.lines = block_answers::answer(begin, begin + text.size(), settings, held);
-    a.text.assign(held.data(), held.size());
-    for (const auto& problem : held.problems) a.problems.emplace_back(problem.line, problem.text);
-    return a;
+    const Answers want = line_answers::by_general_path(text, settings);
+    for (const kernels::Kernel* kernel : line_answers::runnable_kernels()) {
+        const Answers got = line_answers::by_kernel(*kernel, text, settings);
+        const std::string difference = line_answers::first_difference(got, want, text);
+        EXPECT_EQ(difference, "") << kernel->name << ", " << what << ", lenient " << settings.lenient << ", signed "
+                                  << settings.signed_interval << ", output " << static_cast<int>(settings.output);
+    }
 }
 
 std::string number(std::mt19937& rng, int digits)
@@ -107,43 +100,63 @@ TEST(BlockAnswers, EightAtATimeAsEachLineAlone)
     for (const bool lenient : {false, true})
         for (const bool signed_interval : {false, true})
             for (const Output output : {Output::as_given, Output::dmy, Output::iso}) {
-                const Settings settings{lenient, signed_interval, output, operation::Today(fixed_today)};
+                const Settings settings{lenient, signed_interval, output, kToday};
                 for (const bool ended : {true, false}) {
-                    std::vector<std::string> lines;
+                    std::string text;
                     for (int i = 0; i < 4000; ++i) {
                         std::string l = line(rng);
                         for (auto& c : l)
                             if (c == '\n') c = ' ';  // one line
-                        lines.push_back(l);
+                        text += l + (i + 1 < 4000 || ended ? "\n" : "");
                     }
-                    std::string text;
-                    Answers want;
-                    for (std::size_t i = 0; i < lines.size(); ++i) {
-                        const bool last = i + 1 == lines.size();
-                        const std::string one = lines[i] + (last && !ended ? "" : "\n");
-                        text += one;
-                        const Answers alone = answer(one, settings);
-                        ASSERT_EQ(alone.lines, 1u);
-                        want.text += alone.text;
-                        for (const auto& [n, problem] : alone.problems) want.problems.emplace_back(i + 1, problem);
-                    }
-                    const Answers got = answer(text, settings);
-                    EXPECT_EQ(got.lines, lines.size());
-                    ASSERT_EQ(got.text, want.text) << "lenient " << lenient << ", signed " << signed_interval;
-                    EXPECT_EQ(got.problems, want.problems);
+                    expect_as_general_path(text, settings, ended ? "random lines" : "random lines, the last unended");
                 }
             }
+}
+
+// The edges of a batch, each as eight lines or more of the same kind so
+// that they go together, with lines of the common shape around them.
+TEST(BlockAnswers, EdgesOfABatch)
+{
+    struct Edge {
+        const char* name;
+        std::vector<std::string> lines;  // repeated to fill batches
+    };
+    const Edge edges[] = {
+        {"the eighth line off the calendar",
+         {"1.2.2011 5", "1.2.2011 5", "1.2.2011 5", "1.2.2011 5", "1.2.2011 5", "1.2.2011 5", "1.2.2011 5", "30.2.2011 5"}},
+        {"the first line off the calendar", {"29.2.2011 1.3.2011", "1.2.2011 5.3.2011"}},
+        {"years past 9999", {"31.12.9999 1", "1.1.9999 400", "2011-02-01 99999999", "1.1.0 -1", "9999-12-31 +1"}},
+        {"results before year 0", {"1.1.0 -1", "0000-01-01 -366", "5.3.0 -999999"}},
+        {"mixed notations", {"1.2.2011 2011-03-05", "2011-02-01 5.3.2011", "01.02.2011 -5", "2011-03-05 40"}},
+        {"signed intervals", {"5.3.2011 1.2.2011", "1.2.2011 5.3.2011", "1.1.1 31.12.9999", "31.12.9999 1.1.1"}},
+        {"padded D.M.Y shifts", {"01.02.2011 5", "1.02.2011 31", "1.2.0044 5", "1.2.044 5", "1.2.00 1", "1.2.0 1"}},
+        {"a CR in place of a blank", {"1.2.2011\r5", "1.2.2011\r5.3.2011", "2011-02-01\r2011-03-05"}},
+        {"a CR before the line feed", {"1.2.2011 5\r", "2011-02-01 2011-03-05\r"}},
+        {"other bytes in place of a blank", {"1.2.2011\v5", "1.2.2011\f5", std::string("1.2.2011\0" "5", 10), "1.2.2011,5"}},
+        {"separators changed", {"1-2-2011 5", "2011.02.01 5", "1.2.2011 +-5", "1.2.2011 5-", "2011-02-01 -+5"}},
+        {"tabs", {"1.2.2011\t5", "2011-02-01\t2011-03-05"}},
+        {"counts of seven and eight digits", {"1.1.1 1234567", "29.2.2012 -12345678", "2011-02-28 +9999999"}},
+        {"lines of 31 and 32 bytes", {"2011-02-01 2011-03-05 1234567890", "11.11.1111 11.11.1111 1234567890"}},
+        {"empty lines and blanks", {"", " ", "1.2.2011 5", "\t"}},
+    };
+    for (const Edge& edge : edges) {
+        std::string text;
+        for (int round = 0; round < 9; ++round)
+            for (const std::string& l : edge.lines) text += l + "\n" + (round % 3 == 2 ? "1.2.2011 5\n" : "");
+        for (const bool lenient : {false, true})
+            for (const bool signed_interval : {false, true})
+                for (const Output output : {Output::as_given, Output::dmy, Output::iso})
+                    expect_as_general_path(text, Settings{lenient, signed_interval, output, kToday}, edge.name);
+    }
 }
 
 // Windows of long lines, where fewer starts are found at a time, then
 // short lines among them, and back.
 TEST(BlockAnswers, LongLinesThenShortOnes)
 {
-    const Settings settings{false, true, Output::as_given, operation::Today(fixed_today)};
     std::mt19937 rng(24);
     std::string text;
-    Answers want;
-    std::uint64_t number = 0;
     for (int run = 0; run < 12; ++run) {
         const bool short_lines = run % 3 == 2;
         for (int i = 0; i < 1500; ++i) {
@@ -157,18 +170,10 @@ TEST(BlockAnswers, LongLinesThenShortOnes)
             }
             else if (rng() % 2) line = std::to_string(1 + rng() % 9) + ".1.1 " + std::to_string(rng() % 10);
             else line = rng() % 5 ? "1.1.1 1" : "";
-            line += "\n";
-            text += line;
-            const Answers alone = answer(line, settings);
-            want.text += alone.text;
-            ++number;
-            for (const auto& [n, problem] : alone.problems) want.problems.emplace_back(number, problem);
+            text += line + "\n";
         }
     }
-    const Answers got = answer(text, settings);
-    EXPECT_EQ(got.lines, number);
-    ASSERT_EQ(got.text, want.text);
-    EXPECT_EQ(got.problems, want.problems);
+    expect_as_general_path(text, Settings{false, true, Output::as_given, kToday}, "long lines, then short ones");
 }
 
 }  // namespace

@@ -1,10 +1,14 @@
 // The command line run as a process: operands, options, files of
-// operations, and output that cannot be written.
+// operations, and output that cannot be written. Run once as the program
+// chooses its kernel, and once with each kernel forced by MDATES_KERNEL.
 #include "run_program.h"
+
+#include "kernels/kernel.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdio>
 #include <ctime>
 #include <random>
@@ -13,6 +17,22 @@
 #include <vector>
 
 namespace {
+
+// Under MDATES_KERNEL, every test of the run is skipped where this
+// processor lacks the kernel named: the program would say so, and answer
+// on another.
+class KernelUnderTest : public testing::Environment {
+public:
+    void SetUp() override
+    {
+        const char* name = std::getenv("MDATES_KERNEL");
+        if (!name) return;
+        const kernels::Kernel* kernel = kernels::find(name);
+        ASSERT_NE(kernel, nullptr) << "MDATES_KERNEL names no kernel: " << name;
+        if (!kernel->supported()) GTEST_SKIP() << "this processor lacks the kernel " << name;
+    }
+};
+testing::Environment* const kernel_under_test = testing::AddGlobalTestEnvironment(new KernelUnderTest);
 
 struct Case {
     std::vector<std::string> args;
@@ -122,6 +142,34 @@ TEST(CommandLine, WrongUseSaysWhatAndWhere)
         {{"1.2.2011", std::string("5\x1b[2J", 5)}, "", 2, "'5\\x1b[2J'"},  // no control bytes through
     };
     for (const auto& c : cases) expect_case(c);
+}
+
+// A kernel forced by a name that is none, or that this processor lacks,
+// is said once, and the file answered all the same on the usual one.
+TEST(CommandLine, AKernelThatCannotBeForcedIsSaidOnce)
+{
+    const char* const former = std::getenv("MDATES_KERNEL");
+    const std::string kept = former ? former : "";
+    setenv("MDATES_KERNEL", "bogus", 1);
+    const Ran r = run_program({"-f", "-", "-f", "-"}, "1.2.2011 5\n2011-02-01 2011-03-05\n");
+    EXPECT_EQ(r.out, "6.2.2011\n32\n");
+    EXPECT_EQ(r.err, "mdates: MDATES_KERNEL: unknown kernel: 'bogus' (plain, sse2 or avx2)\n");
+    EXPECT_TRUE(r.exited(0));
+    for (const kernels::Kernel* kernel : kernels::all()) {
+        if (kernel->supported()) continue;
+        setenv("MDATES_KERNEL", kernel->name, 1);
+        const Ran lacking = run_program({"-f", "-"}, "1.2.2011 5\n");
+        EXPECT_EQ(lacking.out, "6.2.2011\n");
+        EXPECT_NE(lacking.err.find("a kernel this processor cannot run: '" + std::string(kernel->name) + "'"),
+                  std::string::npos)
+            << lacking.err;
+    }
+    // Nothing is said where no file is answered.
+    setenv("MDATES_KERNEL", "bogus", 1);
+    const Ran operands = run_program({"1.2.2011", "5"});
+    EXPECT_EQ(operands.err, "");
+    if (former) setenv("MDATES_KERNEL", kept.c_str(), 1);
+    else unsetenv("MDATES_KERNEL");
 }
 
 // A temporary file that goes when the test does.
@@ -345,30 +393,38 @@ TEST(Files, ThreadsGiveWhatOneThreadGives)
 #endif
 
 // Threads and blocks the system will not give are done without: the file
-// is answered all the same, on fewer threads or on this one.
+// is answered all the same, on fewer threads or on this one, with the
+// same results, messages, line numbers and status as on one thread.
 TEST(Files, ThreadsThatCannotBeHadAreDoneWithout)
 {
 #ifdef MDATES_UNDER_ASAN
     GTEST_SKIP() << "AddressSanitizer needs more address space than the limit leaves";
 #endif
     std::string input;
-    for (int i = 0; input.size() < (std::size_t{9} << 20); ++i) input += "1.2.2011 " + std::to_string(i % 1000) + "\n";
+    for (int i = 0; input.size() < (std::size_t{9} << 20); ++i) {
+        input += "1.2.2011 " + std::to_string(i % 1000) + "\n";
+        if (i % 4999 == 0) input += "30.2.2011 " + std::to_string(i) + "\n";  // a bad line now and then
+    }
     const TempFile file(input);
     const Ran one = run_program({"-j", "1", "-f", file.path()});
-    ASSERT_TRUE(one.exited(0)) << one.err;
-    const TempFile out("");
+    ASSERT_TRUE(one.exited(1)) << one.err;
+    ASSERT_GT(one.err.size(), 1000u);
+    const TempFile out(""), err("");
     for (const char* limit : {"40000", "12000"}) {
         const std::string command = std::string("ulimit -v ") + limit + "; " MDATES_PROGRAM " -j 1024 -f " +
-                                    file.path() + " > " + out.path() + " 2>&1; echo $?";
+                                    file.path() + " > " + out.path() + " 2> " + err.path() + "; echo $?";
         FILE* p = popen(("sh -c '" + command + "'").c_str(), "r");
         ASSERT_NE(p, nullptr);
         char status[16] = {};
         EXPECT_NE(fgets(status, sizeof status, p), nullptr);
         pclose(p);
-        EXPECT_STREQ(status, "0\n") << limit;
-        std::ifstream written(out.path());
-        const std::string text((std::istreambuf_iterator<char>(written)), std::istreambuf_iterator<char>());
-        EXPECT_TRUE(text == one.out) << limit << ": the results differ";
+        EXPECT_STREQ(status, "1\n") << limit;
+        auto contents = [](const std::string& path) {
+            std::ifstream in(path);
+            return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        };
+        EXPECT_TRUE(contents(out.path()) == one.out) << limit << ": the results differ";
+        EXPECT_EQ(contents(err.path()), one.err) << limit << ": the messages differ";
     }
 }
 

@@ -1,5 +1,6 @@
 // One operation, from a line of a file or from two operands, and the text
 // of its result, in the test process.
+#include "line_reader.h"
 #include "operation.h"
 #include "result_text.h"
 #include "stepping.h"
@@ -18,14 +19,14 @@ namespace {
 using operation::Output;
 using operation::Settings;
 
-Tdmy fixed_today() { return Tdmy{24, 12, 2026}; }
+constexpr Tdmy kToday{24, 12, 2026};
 
 Settings strict(Output output = Output::as_given, bool signed_interval = false)
 {
-    return Settings{false, signed_interval, output, operation::Today(fixed_today)};
+    return Settings{false, signed_interval, output, kToday};
 }
 
-Settings lenient() { return Settings{true, false, Output::as_given, operation::Today(fixed_today)}; }
+Settings lenient() { return Settings{true, false, Output::as_given, kToday}; }
 
 // "RESULT" for an operation, "what: 'text' (why)" for a problem, as the
 // program shows them; "" for an empty line.
@@ -52,7 +53,7 @@ std::string shown(const operation::Parsed& parsed, const Settings& settings, std
 // reader looking past its end would take in.
 std::string line_result(const std::string& line, const Settings& settings)
 {
-    const std::string padded = line + std::string(date_text::kPadding, '7');
+    const std::string padded = line + std::string(padding::kBack, '7');
     std::string fields[2];
     std::istringstream(line) >> fields[0] >> fields[1];
     return shown(operation::parse_line(std::string_view(padded.data(), line.size()), settings), settings, fields[0],

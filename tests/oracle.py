@@ -6,6 +6,10 @@ same leap years, so every interval and shift that stays in that window must
 agree with datetime, which no one here wrote.
 
     tests/oracle.py build/mdates
+
+With MDATES_KERNEL set, the program answers the file on that kernel; where
+this processor lacks it (the program says so), the test is skipped with
+status 77.
 """
 import datetime
 import random
@@ -43,8 +47,12 @@ def main():
             moved = a + datetime.timedelta(days=n)
             lines.append(f"{text} {n}")
             expected.append(moved.isoformat() if iso else dmy(moved))
-    out = subprocess.run([program, "-f", "-"], input="\n".join(lines) + "\n", capture_output=True,
-                         text=True, check=True).stdout.splitlines()
+    ran = subprocess.run([program, "-f", "-"], input="\n".join(lines) + "\n", capture_output=True,
+                         text=True, check=True)
+    if "MDATES_KERNEL: " in ran.stderr:
+        print(ran.stderr.strip())
+        return 77
+    out = ran.stdout.splitlines()
     wrong = [(line, got, want) for line, got, want in zip(lines, out, expected) if got != want]
     if len(out) != len(expected) or wrong:
         print(f"{len(out)} results for {len(expected)} lines; first mismatches:", wrong[:5])

@@ -31,7 +31,3 @@
 #define MDATES_NOINLINE
 #endif
 
-// SSE2, which every x86-64 processor has.
-#if defined(__SSE2__) || defined(_M_X64)
-#define MDATES_SSE2 1
-#endif

@@ -13,9 +13,7 @@
 // Reading takes the whole text or nothing, and says why when it is nothing:
 //   read_date         the whole text as a date;
 //   read_date_from    a date as far as it goes, with what follows left to
-//                     the caller: the general reader, for any text;
-//   read_padded_date  the same for the common shapes in padded text, or
-//                     nothing, for the general reader: the fast reader;
+//                     the caller;
 //   read_number, scan_number  a whole number, and one as far as it goes.
 // Writing: write_date in either notation, write_number.
 // No locale, no allocation; everything is inline, for the millions of
@@ -31,10 +29,6 @@
 #include <cstring>
 #include <string_view>
 #include <type_traits>
-
-#ifdef MDATES_SSE2
-#include <emmintrin.h>
-#endif
 
 namespace date_text {
 
@@ -279,124 +273,6 @@ constexpr DateRead read_date_after(const NumberField& first, const char*& p, con
 constexpr DateRead read_date_from(const char*& p, const char* end) noexcept
 {
     return detail::read_date_after(scan_number(p, end), p, end);
-}
-
-// Text in a buffer that may be read for kPadding bytes from any place in
-// it up to its end, whatever lies past the end, as the lines of a file are
-// kept.
-inline constexpr std::size_t kPadding = 16;
-
-namespace detail {
-
-inline constexpr std::uint64_t kEachByte = 0x0101010101010101;
-
-// A bit for each of the eight characters of w that is no decimal digit: bit
-// i for the i-th character, as a little-endian load puts it in byte i.
-inline std::uint32_t non_digits8(std::uint64_t w) noexcept
-{
-    const std::uint64_t x = w ^ kEachByte * '0';  // digits become 0 to 9
-    // Adding 0x76 to a byte's low seven bits sets its top bit from 10 on,
-    // and never carries into the next byte; a byte of 0x80 or more has its
-    // top bit already.
-    const std::uint64_t top = (((x & kEachByte * 0x7f) + kEachByte * 0x76) | x) & kEachByte * 0x80;
-    // The eight top bits gathered into the highest byte, byte i's on bit
-    // 56 + i: the products land on distinct bits, so nothing carries.
-    return static_cast<std::uint32_t>((top >> 7) * 0x0102040810204080 >> 56);
-}
-
-// A bit for each of the sixteen characters from p that is no decimal
-// digit, bit i for p[i], in plain integer arithmetic (on a little-endian
-// machine).
-inline std::uint32_t non_digits16_portable(const char* p) noexcept
-{
-    std::uint64_t first, second;
-    std::memcpy(&first, p, 8);
-    std::memcpy(&second, p + 8, 8);
-    return non_digits8(first) | non_digits8(second) << 8;
-}
-
-// The same, in one vector where there is one.
-inline std::uint32_t non_digits16(const char* p) noexcept
-{
-#ifdef MDATES_SSE2
-    const __m128i x = _mm_sub_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), _mm_set1_epi8('0'));
-    const __m128i digits = _mm_cmpeq_epi8(_mm_min_epu8(x, _mm_set1_epi8(9)), x);  // x <= 9, unsigned
-    return static_cast<std::uint32_t>(_mm_movemask_epi8(digits)) ^ 0xffff;
-#else
-    return non_digits16_portable(p);
-#endif
-}
-
-// Four digit characters in memory order as a number; a byte of zero counts
-// as a leading zero.
-inline std::uint32_t four_digits(std::uint32_t x) noexcept
-{
-    x = (x * 10 + (x >> 8)) & 0x00ff00ff;  // the pairs: no byte passes 99
-    return (x & 0xff) * 100 + (x >> 16);
-}
-
-}  // namespace detail
-
-// The fast reader, for padded text (kPadding) such as the lines of a file:
-// the shapes nearly every date has, read without a branch on the length of
-// a field: d.m.y with a day and a month of one or two digits and a year of
-// one to four, and YYYY-MM-DD with a four-digit year. Anything else gives
-// false, with p unmoved, and is the general reader's (read_date_from);
-// what either reads is the same.
-inline bool read_padded_date(const char*& p, const char* end, DateRead& r) noexcept
-{
-    using namespace detail;
-    if constexpr (std::endian::native != std::endian::little) return false;
-    const auto n = static_cast<std::size_t>(end - p);
-    // A bit for each place that ends a field: a character that is no digit,
-    // or a place at the end or past it. From bit 16 on, all are set, so
-    // that every field found is short and every shift stays below 64.
-    const std::uint64_t stops = std::uint64_t{non_digits16(p)} | ~std::uint64_t{0} << (n < 16 ? n : 16);
-    auto digit = [p](std::size_t i) { return static_cast<std::uint32_t>(static_cast<unsigned char>(p[i]) - '0'); };
-    auto year_ending_at = [p](std::size_t e, std::size_t digits) {
-        std::uint32_t x;
-        std::memcpy(&x, p + e - 4, 4);
-        return four_digits((x ^ 0x30303030) & ~std::uint32_t{0} << (8 * (4 - digits)));
-    };
-
-    // YYYY-MM-DD: the places 4 and 7 end fields, and no other of the ten.
-    if ((stops & 0x3ff) == 0x090 && p[4] == '-' && p[7] == '-') {
-        r.date = Tdmy{static_cast<std::int32_t>(digit(8) * 10 + digit(9)),
-                      static_cast<std::int32_t>(digit(5) * 10 + digit(6)),
-                      static_cast<std::int32_t>(year_ending_at(4, 4))};
-        r.notation = Notation::iso;
-        r.two_digits = false;
-        r.year_digits = 0;  // four, as ISO has them
-        r.error = nullptr;
-        p += 10;
-        return true;
-    }
-
-    // The first three places that end a field, found side by side: each is
-    // the lowest bit left once those before it are cleared. A field of one
-    // digit or more lies inside the text, and so does the place after it,
-    // or that place is the end: nothing else needs comparing with n.
-    const std::uint64_t after_day = stops & (stops - 1), after_month = after_day & (after_day - 1);
-    const auto day_end = static_cast<std::size_t>(std::countr_zero(stops));
-    const auto month_end = static_cast<std::size_t>(std::countr_zero(after_day));
-    const auto year_end = static_cast<std::size_t>(std::countr_zero(after_month));
-    const std::size_t month = month_end - day_end - 1, year = year_end - month_end - 1;
-    if (day_end - 1 >= 2 || month - 1 >= 2 || year - 1 >= 4 || p[day_end] != '.' || p[month_end] != '.') return false;
-    // One digit or two, with no branch: the second one weighs in, and the
-    // first counts tenfold, only when there are two.
-    const auto two_days = static_cast<std::uint32_t>(day_end - 1), two_months = static_cast<std::uint32_t>(month - 1);
-    const std::uint32_t d = digit(0) * (1 + 9 * two_days) + digit(1) * two_days;
-    const std::uint32_t m = digit(day_end + 1) * (1 + 9 * two_months) + digit(day_end + 2) * two_months;
-    r.date = Tdmy{static_cast<std::int32_t>(d), static_cast<std::int32_t>(m),
-                  static_cast<std::int32_t>(year_ending_at(year_end, year))};
-    r.notation = Notation::dmy;
-    // dmy_format's rule, from the lengths at hand: it measures 20 % faster
-    // written out here.
-    r.two_digits = ((two_days & (p[0] == '0')) | (two_months & (p[day_end + 1] == '0'))) != 0;
-    r.year_digits = kept_year_digits(year, p[month_end + 1]);
-    r.error = nullptr;
-    p += year_end;
-    return true;
 }
 
 // The whole text as a date in either notation.

@@ -59,12 +59,15 @@ struct Tdmy {
     // Field by field.
     friend constexpr bool operator==(Tdmy, Tdmy) noexcept = default;
 
-    // Console entry and display, on the standard streams. enter_date gives
-    // false when the input ended (or failed) before the date was complete.
-    // These two are the dialogue's, defined by the program, not by this
-    // header: a program of its own that calls them defines them itself.
+#ifdef MDATES_DIALOGUE
+    // The dialogue's entry and display of a date, on the standard streams;
+    // enter_date gives false when the input ended (or failed) before the
+    // date was complete. Members of the mdates program, which defines them
+    // and, for each of its files, MDATES_DIALOGUE: without it, as for any
+    // other program, the type declares nothing it does not define.
     [[nodiscard]] bool enter_date();
     void show_date() const;
+#endif
 };
 
 namespace mdates {

@@ -1,20 +1,24 @@
-// The common shapes of a line of a file, read and answered at once:
+// The single-line kernel, generic over the classifier of a line's bytes
+// (line_bytes.h): the common shapes of a line of a file, read and answered
+// at once:
 //   D.M.Y D.M.Y, D.M.Y YYYY-MM-DD, YYYY-MM-DD D.M.Y, YYYY-MM-DD YYYY-MM-DD,
 //   D.M.Y COUNT, YYYY-MM-DD COUNT,
 // with a day and a month of one or two digits, a D.M.Y year of one to four,
 // a COUNT of at most eight digits with an optional sign, one blank (space
 // or tab) between, nothing around, dates of the calendar, and the whole
 // line within 31 bytes and its line feed. The masks of the line's first 32
-// bytes (line_masks.h) place every field; each field is read without a
-// branch on its length; the result is computed and written at once. Any
-// other line, or a date off the calendar, is the general path's
-// (operation.h), which gives every result and message; where both answer,
-// they give the same text (tested, and fuzzed).
+// bytes place every field; each field is read without a branch on its
+// length; the result is computed and written at once. Any other line, or a
+// date off the calendar, is the general path's (operation.h), which gives
+// every result and message; where both answer, they give the same text
+// (tested, and fuzzed).
 #pragma once
 
-#include "line_masks.h"
+#include "line_bytes.h"
+#include "line_reader.h"
 #include "operation.h"
 #include "result_text.h"
+#include "text_bytes.h"
 
 #include <mdates/compiler.h>
 #include <mdates/date_text.h>
@@ -24,37 +28,17 @@
 #include <cstdint>
 #include <cstring>
 
-namespace common_lines {
+namespace single_line {
 
-// Readable bytes needed before a line's start and after its end: 32 for
-// a line read whole, 64 for the line feeds of a block found 64 bytes at a
-// time (line_batches.h).
-inline constexpr std::size_t kFrontPadding = 8;
-inline constexpr std::size_t kBackPadding = 64;
+// What a line is read with: its first 32 bytes, from its start, and the
+// digit before a field of one digit, which for a line's first field is the
+// byte before the line.
+inline constexpr std::size_t kReach = 32;
+static_assert(kReach <= padding::kBack && 1 <= padding::kFront);
 
 namespace detail {
 
-// The number of one to eight digits ending at p + e, read in one load:
-// the bytes before the field are masked off and count as leading zeros.
-MDATES_ALWAYS_INLINE std::uint32_t digits_ending_at(const char* p, std::size_t e, std::size_t length) noexcept
-{
-    std::uint64_t x;
-    std::memcpy(&x, p + e - 8, 8);
-    x = (x ^ 0x3030303030303030) & ~std::uint64_t{0} << (8 * (8 - length));  // digits 0 to 9
-    x = (x * 10 + (x >> 8)) & 0x00ff00ff00ff00ff;                           // pairs
-    x = (x * 100 + (x >> 16)) & 0x0000ffff0000ffff;                         // fours
-    return static_cast<std::uint32_t>((x * 10000 + (x >> 32)) & 0xffffffff);
-}
-
-// The number of one to four digits ending at p + e, in 32 bits.
-MDATES_ALWAYS_INLINE std::uint32_t year_ending_at(const char* p, std::size_t e, std::size_t length) noexcept
-{
-    std::uint32_t x;
-    std::memcpy(&x, p + e - 4, 4);
-    x = (x ^ 0x30303030) & ~std::uint32_t{0} << (8 * (4 - length));
-    x = (x * 10 + (x >> 8)) & 0x00ff00ff;  // the pairs: no byte passes 99
-    return (x & 0xff) * 100 + (x >> 16);
-}
+using text_bytes::is_blank;
 
 // One digit or two ending at p + e, with no branch: the first counts
 // tenfold only when there are two.
@@ -64,8 +48,6 @@ MDATES_ALWAYS_INLINE std::uint32_t one_or_two_ending_at(const char* p, std::size
     const auto digit = [end](std::ptrdiff_t i) { return static_cast<std::uint32_t>(static_cast<unsigned char>(end[i]) - '0'); };
     return digit(-1) + digit(-2) * 10 * static_cast<std::uint32_t>(length - 1);
 }
-
-constexpr bool is_blank(char c) noexcept { return c == ' ' || c == '\t'; }
 
 // The places that end the fields, one at a time, lowest first.
 struct Stops {
@@ -91,14 +73,14 @@ MDATES_ALWAYS_INLINE bool read_date(const char* p, std::size_t from, Stops& stop
         if (l1 != 4 || l2 != 2 || l3 != 2 || p[e2] != '-') return false;
         date = Tdmy{static_cast<std::int32_t>(one_or_two_ending_at(p, e3, 2)),
                     static_cast<std::int32_t>(one_or_two_ending_at(p, e2, 2)),
-                    static_cast<std::int32_t>(year_ending_at(p, e1, 4))};
+                    static_cast<std::int32_t>(text_bytes::four_digits_ending_at(p, e1, 4))};
         format = date_text::Notation::iso;
         return true;
     }
     if (p[e1] != '.' || p[e2] != '.' || l1 - 1 >= 2 || l2 - 1 >= 2 || l3 - 1 >= 4) return false;
     date = Tdmy{static_cast<std::int32_t>(one_or_two_ending_at(p, e1, l1)),
                 static_cast<std::int32_t>(one_or_two_ending_at(p, e2, l2)),
-                static_cast<std::int32_t>(year_ending_at(p, e3, l3))};
+                static_cast<std::int32_t>(text_bytes::four_digits_ending_at(p, e3, l3))};
     format = date_text::dmy_format(l1, p[from], l2, p[e1 + 1], l3, p[e2 + 1]);
     return true;
 }
@@ -108,14 +90,13 @@ MDATES_ALWAYS_INLINE bool read_date(const char* p, std::size_t from, Stops& stop
 // The line at p, ending before `limit`, when it is of a common shape:
 // writes its result and line feed at out and returns the start of the next
 // line. Null when it is not, with nothing written: the line is the general
-// path's. p must have kFrontPadding readable bytes before it and 32 from
-// it on; out room for operation::kMaxResult + 1.
-template <class Vector>
+// path's. out has room for operation::kMaxResult + 1.
+template <class Bytes>
 MDATES_ALWAYS_INLINE const char* answer(const char* p, const char* limit, char*& out,
                                         const operation::Settings& settings) noexcept
 {
     using namespace detail;
-    const line_masks::Masks masks = Vector::masks(p);
+    const line_bytes::Masks masks = Bytes::masks(p);
     if (masks.newline == 0) return nullptr;
     const auto length = static_cast<std::size_t>(std::countr_zero(masks.newline));
     if (p + length >= limit) return nullptr;  // a line feed past what was read
@@ -138,7 +119,7 @@ MDATES_ALWAYS_INLINE const char* answer(const char* p, const char* limit, char*&
     if (first == length) {  // COUNT
         const std::size_t digits = first - from;
         if (digits - 1 >= 8) return nullptr;
-        const auto value = static_cast<std::int64_t>(digits_ending_at(p, first, digits));
+        const auto value = static_cast<std::int64_t>(text_bytes::eight_digits_ending_at(p, first, digits));
         op.kind = operation::Operation::Kind::shift;
         op.count = p[e + 1] == '-' ? -value : value;
     } else {
@@ -156,4 +137,4 @@ MDATES_ALWAYS_INLINE const char* answer(const char* p, const char* limit, char*&
     return p + length + 1;
 }
 
-}  // namespace common_lines
+}  // namespace single_line

@@ -1,9 +1,9 @@
 // The answers of the common shapes of a line are the general path's, for
-// each vector code: on lines of those shapes, on lines near them, and on
-// random bytes, in padded blocks, at the end of a block too.
-#include "common_lines.h"
-#include "line_masks.h"
-#include "line_shapes.h"
+// each kernel this processor runs: on lines of those shapes, on lines near
+// them, and on random bytes, in padded blocks, at the end of a block too.
+#include "kernels/kernel.h"
+#include "line_answers.h"
+#include "line_reader.h"
 #include "operation.h"
 #include "result_text.h"
 
@@ -15,7 +15,6 @@
 #include <optional>
 #include <random>
 #include <string>
-#include <type_traits>
 #include <vector>
 
 namespace {
@@ -23,48 +22,19 @@ namespace {
 using operation::Output;
 using operation::Settings;
 
-Tdmy fixed_today() { return Tdmy{24, 12, 2026}; }
+constexpr Tdmy kToday{24, 12, 2026};
 
 // The general path's text for the line: its result, or nothing when it
 // has a problem (the fast path then must leave it alone).
 std::optional<std::string> general(const std::string& line, const Settings& settings)
 {
-    const std::string padded = line + std::string(date_text::kPadding, '7');
-    const operation::Parsed parsed = operation::parse_line(std::string_view(padded.data(), line.size()), settings);
+    const line_answers::Padded padded(line);
+    const operation::Parsed parsed = operation::parse_line(std::string_view(padded.begin(), line.size()), settings);
     if (parsed.problem) return std::nullopt;
     char buf[operation::kMaxResult];
     char* end = operation::write_result(buf, parsed.operation, settings);
     if (!end) return std::nullopt;
     return std::string(buf, end);
-}
-
-#ifdef MDATES_AVX2
-// The table of shapes, as a vector code of its own.
-struct Shapes {
-    MDATES_TARGET_AVX2 static const char* answer(const char* p, const char* limit, char*& out, const Settings& settings)
-    {
-        return line_shapes::answer(line_shapes::table(), p, limit, out, settings);
-    }
-};
-#endif
-
-// Whether the code is the table, which leaves a COUNT of seven or eight
-// digits to the others.
-template <class Code>
-constexpr bool kTable = false;
-#ifdef MDATES_AVX2
-template <>
-constexpr bool kTable<Shapes> = true;
-#endif
-
-template <class Code>
-const char* answer_with(const char* p, const char* limit, char*& out, const Settings& settings)
-{
-#ifdef MDATES_AVX2
-    if constexpr (std::is_same_v<Code, Shapes>) return Shapes::answer(p, limit, out, settings);
-    else
-#endif
-        return common_lines::answer<Code>(p, limit, out, settings);
 }
 
 enum class Place { inside, last, unended };
@@ -74,19 +44,19 @@ enum class Place { inside, last, unended };
 // last; or the last line of the input, with no line feed, and one just
 // past the block, where a line feed is not the line's. Nothing when it
 // leaves the line to the general path.
-template <class Vector>
-std::optional<std::string> fast(const std::string& line, const Settings& settings, std::size_t offset, Place place)
+std::optional<std::string> fast(const kernels::Kernel& kernel, const std::string& line, const Settings& settings,
+                                std::size_t offset, Place place)
 {
-    std::string block(common_lines::kFrontPadding + offset, '9');
+    std::string block(padding::kFront + offset, '9');
     block += line;
     if (place != Place::unended) block += "\n";
     if (place == Place::inside) block += "1.2.2011 5\n";
     const std::size_t limit = block.size();
-    block += std::string(common_lines::kBackPadding, '\n');  // line feeds past the block, not to be taken
-    const char* p = block.data() + common_lines::kFrontPadding + offset;
+    block += std::string(padding::kBack, '\n');  // line feeds past the block, not to be taken
+    const char* p = block.data() + padding::kFront + offset;
     char out[operation::kMaxResult + 1];
     char* at = out;
-    const char* next = answer_with<Vector>(p, block.data() + limit, at, settings);
+    const char* next = kernel.answer_line(p, block.data() + limit, at, settings);
     if (!next) {
         EXPECT_EQ(at, out) << "wrote for a line it left: " << line;
         return std::nullopt;
@@ -97,13 +67,12 @@ std::optional<std::string> fast(const std::string& line, const Settings& setting
     return std::string(out, at - 1);
 }
 
-template <class Vector>
-void expect_as_general(const std::string& line, const Settings& settings, bool must_take)
+void expect_as_general(const kernels::Kernel& kernel, const std::string& line, const Settings& settings, bool must_take)
 {
     const auto want = general(line, settings);
     for (const std::size_t offset : {0, 3}) {
         for (const Place place : {Place::inside, Place::last, Place::unended}) {
-            const auto got = fast<Vector>(line, settings, offset, place);
+            const auto got = fast(kernel, line, settings, offset, place);
             if (got) {
                 ASSERT_TRUE(want) << "answered a line the general path refuses: " << line;
                 ASSERT_EQ(*got, *want) << line;
@@ -120,12 +89,11 @@ std::vector<Settings> all_settings()
     for (const bool lenient : {false, true})
         for (const bool signed_interval : {false, true})
             for (const Output output : {Output::as_given, Output::dmy, Output::iso})
-                all.push_back(Settings{lenient, signed_interval, output, operation::Today(fixed_today)});
+                all.push_back(Settings{lenient, signed_interval, output, kToday});
     return all;
 }
 
-template <class Vector>
-void check_vector_code()
+void check_kernel(const kernels::Kernel& kernel)
 {
     // The common shapes, which it must answer.
     const char* taken[] = {"1.2.2011 5.3.2011", "31.12.1999 1.1.2000", "01.02.2011 5", "01.2.2011 31", "1.02.0044 -5",
@@ -141,16 +109,16 @@ void check_vector_code()
                           "1.2.2011 +", "1.2.2011", "1.2.2011 5.3.", "-1.2.2011 5", "1.2.2011 5x", "11111111111111.1.1 1",
                           "1.2.2011 00000000", "1.2.2011 today", "today 5", "1.1.2011 1.1.2011 1.1.2011"};
     for (const Settings& settings : all_settings()) {
-        for (const char* line : taken) expect_as_general<Vector>(line, settings, true);
-        for (const char* line : long_counts) expect_as_general<Vector>(line, settings, !kTable<Vector>);
-        for (const char* line : near) expect_as_general<Vector>(line, settings, false);
+        for (const char* line : taken) expect_as_general(kernel, line, settings, true);
+        for (const char* line : long_counts) expect_as_general(kernel, line, settings, true);
+        for (const char* line : near) expect_as_general(kernel, line, settings, false);
     }
     // Random lines of pieces of dates, and random bytes.
     std::mt19937 rng(2011);
     const std::string pieces[] = {"1", "12", "2011", "0", "09", "31", "29", "2", ".", ".", "-", "-", "+", " ", "\t",
                                   "\r", "x", "0000", "99999999", "\n", "\x80"};
-    const Settings strict{false, false, Output::as_given, operation::Today(fixed_today)};
-    const Settings lenient{true, true, Output::as_given, operation::Today(fixed_today)};
+    const Settings strict{false, false, Output::as_given, kToday};
+    const Settings lenient{true, true, Output::as_given, kToday};
     for (int i = 0; i < 100000; ++i) {
         std::string line;
         if (i % 10 == 0) {
@@ -160,28 +128,16 @@ void check_vector_code()
         }
         const auto newline = line.find('\n');
         if (newline != std::string::npos) line.resize(newline);  // one line
-        expect_as_general<Vector>(line, i % 2 ? strict : lenient, false);
+        expect_as_general(kernel, line, i % 2 ? strict : lenient, false);
     }
 }
 
-TEST(CommonLines, PortableAnswersAsTheGeneralPath) { check_vector_code<line_masks::Portable>(); }
-
-#ifdef MDATES_SSE2
-TEST(CommonLines, Sse2AnswersAsTheGeneralPath) { check_vector_code<line_masks::Sse2>(); }
-#endif
-
-#ifdef MDATES_AVX2
-TEST(CommonLines, Avx2AnswersAsTheGeneralPath)
+TEST(KernelLines, EachKernelAnswersAsTheGeneralPath)
 {
-    if (!line_masks::has_avx2()) GTEST_SKIP() << "no AVX2 here";
-    check_vector_code<line_masks::Avx2>();
+    for (const kernels::Kernel* kernel : line_answers::runnable_kernels()) {
+        SCOPED_TRACE(kernel->name);
+        check_kernel(*kernel);
+    }
 }
-
-TEST(CommonLines, TheTableOfShapesAnswersAsTheGeneralPath)
-{
-    if (!line_masks::has_avx2()) GTEST_SKIP() << "no AVX2 here";
-    check_vector_code<Shapes>();
-}
-#endif
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "line_shapes.h"
+#include "shape_table.h"
 
 #ifdef MDATES_AVX2
 
@@ -6,7 +6,7 @@
 #include <bitset>
 #include <cstring>
 
-namespace line_shapes {
+namespace shape_table {
 
 namespace {
 
@@ -183,6 +183,6 @@ const Table& table()
     return shapes;
 }
 
-}  // namespace line_shapes
+}  // namespace shape_table
 
 #endif

@@ -1,16 +1,16 @@
-// The common shapes of a line (those of common_lines.h) told apart by one
-// table lookup, for processors with AVX2: the mask of the line's non-digit
+// The table of shapes of the avx2 kernel: the common shapes of a line (those
+// of single_line.h) told apart by one table lookup: the mask of the line's non-digit
 // bytes, up to and with its line feed, names its shape; the shape's entry
 // checks every separator with one compare, and gathers the digits of both
 // operands with two byte shuffles into fixed places, where two
 // multiply-adds turn them into numbers. About a third of the instructions
 // of reading the fields one by one. What the table does not hold, and
-// what it holds with a date off the calendar, goes on to common_lines.h
+// what it holds with a date off the calendar, goes on to single_line.h
 // and the general path; where they answer, they give the same text.
 #pragma once
 
-#include "common_lines.h"
-#include "line_masks.h"
+#include "instruction_sets.h"
+#include "line_bytes.h"
 #include "operation.h"
 #include "result_text.h"
 
@@ -23,7 +23,7 @@
 
 #ifdef MDATES_AVX2
 
-namespace line_shapes {
+namespace shape_table {
 
 // One shape of a line.
 struct Shape {
@@ -40,7 +40,7 @@ struct Shape {
     std::uint8_t sign_bits;        // 0xfd with a sign: '+' and '-' are 0x2b and 0x2b | 2
     std::uint8_t day_digits, month_digits, year_digits;  // of the first date
     std::uint8_t day_at, month_at, year_at;              // where its fields start
-    // The shape in a word, for eight lines at a time (line_batches.h): the
+    // The shape in a word, for eight lines at a time (batch.h): the
     // digits of the first date's day, month and year in the bits of
     // kDayDigits, kMonthDigits and kYearDigits (none for YYYY-MM-DD), and
     // kIso, kInterval, and kSigned for a COUNT's sign.
@@ -110,25 +110,23 @@ private:
 
 const Table& table();
 
-// As common_lines::answer, for the shapes of the table; with AVX2 only.
-MDATES_TARGET_AVX2 MDATES_ALWAYS_INLINE const char* answer(const Table& shapes, const char* p, const char* limit,
-                                                          char*& out, const operation::Settings& settings) noexcept
+MDATES_BEGIN_AVX2
+
+// As single_line::answer, for the shapes of the table.
+MDATES_ALWAYS_INLINE const char* answer(const Table& shapes, const char* p, const char* limit, char*& out,
+                                        const operation::Settings& settings) noexcept
 {
-    const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-    const __m256i v = _mm256_sub_epi8(x, _mm256_set1_epi8('0'));
-    const auto digits = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_min_epu8(v, _mm256_set1_epi8(9)), v)));
-    const __m256i tabs = _mm256_cmpeq_epi8(x, _mm256_set1_epi8('\t'));
-    const auto newlines = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(x, _mm256_set1_epi8('\n'))));
-    if (newlines == 0) return nullptr;
-    const auto length = static_cast<std::uint32_t>(__builtin_ctz(newlines));
+    const line_bytes::Avx2Bytes bytes = line_bytes::classify(p);
+    if (bytes.newline == 0) return nullptr;
+    const auto length = static_cast<std::uint32_t>(__builtin_ctz(bytes.newline));
     if (p + length >= limit) return nullptr;
-    const std::uint32_t key = ~digits & static_cast<std::uint32_t>((std::uint64_t{2} << length) - 1);
+    const std::uint32_t key = bytes.non_digit & static_cast<std::uint32_t>((std::uint64_t{2} << length) - 1);
     const Shape* shape = shapes.find(key);
     if (!shape) return nullptr;
 
     // Every separator as the shape has it, a tab taken for a blank.
-    const __m256i blanked = _mm256_blendv_epi8(x, _mm256_set1_epi8(' '), tabs);
-    const __m256i same = _mm256_cmpeq_epi8(blanked, _mm256_load_si256(reinterpret_cast<const __m256i*>(shape->separators)));
+    const __m256i same = _mm256_cmpeq_epi8(line_bytes::tabs_as_blanks(bytes),
+                                           _mm256_load_si256(reinterpret_cast<const __m256i*>(shape->separators)));
     if ((static_cast<std::uint32_t>(_mm256_movemask_epi8(same)) & shape->separator_bits) != shape->separator_bits)
         return nullptr;
     const auto sign = static_cast<unsigned char>(p[shape->sign_at]);  // with no sign, a digit
@@ -139,8 +137,8 @@ MDATES_TARGET_AVX2 MDATES_ALWAYS_INLINE const char* answer(const Table& shapes, 
     // tens and units in 16 bits, then years and the count's first four
     // digits in 32.
     const __m128i gathered = _mm_or_si128(
-        _mm_shuffle_epi8(_mm256_castsi256_si128(v), _mm_load_si128(reinterpret_cast<const __m128i*>(shape->gather_low))),
-        _mm_shuffle_epi8(_mm256_extracti128_si256(v, 1),
+        _mm_shuffle_epi8(_mm256_castsi256_si128(bytes.values), _mm_load_si128(reinterpret_cast<const __m128i*>(shape->gather_low))),
+        _mm_shuffle_epi8(_mm256_extracti128_si256(bytes.values, 1),
                          _mm_load_si128(reinterpret_cast<const __m128i*>(shape->gather_high))));
     const __m128i pairs = _mm_maddubs_epi16(gathered, _mm_set1_epi16(0x010a));  // 10 a + b, for bytes a b
     const __m128i fours = _mm_madd_epi16(pairs, _mm_set_epi16(1, 100, 1, 100, 1, 100, 0, 0));
@@ -169,6 +167,8 @@ MDATES_TARGET_AVX2 MDATES_ALWAYS_INLINE const char* answer(const Table& shapes, 
     return p + length + 1;
 }
 
-}  // namespace line_shapes
+MDATES_END_AVX2
+
+}  // namespace shape_table
 
 #endif

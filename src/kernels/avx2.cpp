@@ -1,0 +1,116 @@
+// The avx2 kernel: a line at a time by the table of shapes (shape_table.h)
+// and else by the single-line kernel over AVX2's classifier; and, unless
+// lenient, eight lines at a time (batch.h) where a batch takes them, the
+// starts of a window's lines found first (line_starts.h).
+#include "batch.h"
+#include "block_loop.h"
+#include "instruction_sets.h"
+#include "kernel.h"
+#include "line_bytes.h"
+#include "line_reader.h"
+#include "line_starts.h"
+#include "shape_table.h"
+#include "single_line.h"
+
+#include "streams.h"
+
+#include <mdates/compiler.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <utility>
+
+#ifdef MDATES_AVX2
+
+namespace kernels {
+
+namespace {
+
+MDATES_BEGIN_AVX2
+
+// Not marked to be inlined: the generic loop calls it, compiled for no
+// target of its own; answer_block below inlines it all the same.
+struct Lines {
+    static const char* answer(const char* p, const char* end, char*& at, const operation::Settings& settings) noexcept
+    {
+        if (const char* next = shape_table::answer(shape_table::table(), p, end, at, settings)) [[likely]]
+            return next;
+        return single_line::answer<line_bytes::Avx2>(p, end, at, settings);
+    }
+};
+
+// Eight lines at a time where the batch takes them, else one at a time:
+// the lines of a window of the block at a time, their starts found first.
+template <class Out>
+MDATES_ALWAYS_INLINE std::uint64_t answer_in_batches(const char* p, const char* end,
+                                                     const operation::Settings& settings, Out& out,
+                                                     block_answers::Problems& problems)
+{
+    // A window holds any line the reader keeps whole, under 4100 bytes.
+    constexpr std::size_t kWindow = 8192;
+    static_assert(LineReader::kMaxLine + 4 < kWindow);
+    std::uint32_t starts[kWindow + 8];
+    const shape_table::Table& shapes = shape_table::table();
+    bool crowded = true;  // of lines, the last window
+    std::uint64_t number = 0;
+    while (p != end) {
+        const char* const window_end = static_cast<std::size_t>(end - p) > kWindow ? p + kWindow : end;
+        const std::size_t lines = line_starts::find_starts(p, window_end, starts, crowded);
+        if (lines == 0) {  // the last line, with no line feed, or one longer than a window
+            p = block_loop::answer_line<Lines>(p, end, settings, out, problems, ++number);
+            continue;
+        }
+        // Each batch is read before the one before it is answered, so
+        // that the reading overlaps the arithmetic of the other.
+        constexpr std::size_t kLines = batch::kLines;
+        batch::Read reads[2];
+        batch::Read* read = &reads[0];  // the lines from i
+        batch::Read* ahead = &reads[1];
+        std::size_t i = 0;
+        if (kLines <= lines) batch::read(shapes, p, starts, *read);
+        while (i + kLines <= lines) {
+            if (i + 2 * kLines <= lines) batch::read(shapes, p, starts + i + kLines, *ahead);
+            char* at = out.room(batch::kRoom);
+            const unsigned n = batch::answer(*read, at, settings);
+            out.commit(at);
+            number += n;
+            i += n;
+            if (n == kLines) {
+                std::swap(read, ahead);
+                continue;
+            }
+            block_loop::answer_line<Lines>(p + starts[i], end, settings, out, problems, ++number);
+            ++i;
+            if (i + kLines <= lines) batch::read(shapes, p, starts + i, *read);  // not the lines read ahead
+        }
+        for (; i < lines; ++i) block_loop::answer_line<Lines>(p + starts[i], end, settings, out, problems, ++number);
+        p += starts[lines];
+    }
+    return number;
+}
+
+// Flattened: the loop, generic, is compiled into it for AVX2 with all it
+// calls, which a loop kept generic could not inline.
+template <class Out>
+[[gnu::flatten]] std::uint64_t answer_block(const char* begin, const char* end, const operation::Settings& settings,
+                                            Out& out, block_answers::Problems& problems)
+{
+    if (settings.lenient) return block_loop::answer_each<Lines>(begin, end, settings, out, problems);
+    return answer_in_batches(begin, end, settings, out, problems);
+}
+
+const char* answer_line(const char* p, const char* limit, char*& out, const operation::Settings& settings) noexcept
+{
+    return Lines::answer(p, limit, out, settings);
+}
+
+MDATES_END_AVX2
+
+}  // namespace
+
+const Kernel kAvx2{"avx2", instruction_sets::has_avx2, answer_line, answer_block<OutputBuffer>,
+                   answer_block<block_answers::Held>};
+
+}  // namespace kernels
+
+#endif

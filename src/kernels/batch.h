@@ -1,0 +1,369 @@
+// Eight lines of the table of shapes (shape_table.h) answered together, by
+// the avx2 kernel. Each line is read as the table reads it, into its eight
+// numbers; the eight lines' numbers are then turned around, so that one
+// vector holds a field of all of them, and the calendar's checks, the day
+// numbers, the dates of the shifts (calendar_lanes.h) and the digits of the
+// results (text_lanes.h) are computed for the eight lines at once. Each
+// line's text is then put together from those digits and stored in one
+// write of 16 bytes. Reading a batch (read()) and answering it (answer())
+// are apart, so that the caller reads the next batch before it answers
+// this one.
+//
+// The lines are answered in order up to the first one the batch does not
+// take: a line of no shape of the table, a date off the calendar; that
+// line and those after it are left to the caller, which answers the next
+// one by the path of a single line. Where the batch answers, it gives the
+// text of that path (tested against the general path, and fuzzed). Not for
+// lenient settings, whose results the batch does not know.
+#pragma once
+
+#include "calendar_lanes.h"
+#include "instruction_sets.h"
+#include "lane_constants.h"
+#include "line_bytes.h"
+#include "operation.h"
+#include "result_text.h"
+#include "shape_table.h"
+#include "text_lanes.h"
+
+#include <mdates/compiler.h>
+#include <mdates/date_text.h>
+#include <mdates/mdates.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+namespace batch {
+
+// What a line's numbers are, as the table gathers them: pairs of digits,
+// each made one number (pair_value); a year of two pairs (year_of); a COUNT
+// of three (count_of). The batch computes each in every lane.
+constexpr std::int32_t pair_value(std::int32_t tens, std::int32_t units) noexcept { return 10 * tens + units; }
+constexpr std::int32_t year_of(std::int32_t hundreds, std::int32_t rest) noexcept { return 100 * hundreds + rest; }
+constexpr std::int32_t count_of(std::int32_t first, std::int32_t second, std::int32_t third) noexcept
+{
+    return 10000 * first + 100 * second + third;
+}
+static_assert(pair_value(9, 9) == 99 && year_of(99, 99) == 9999 && count_of(99, 99, 99) == 999999);
+// A COUNT's sign where a digit pair's place is: no pair of digits has its
+// value.
+static_assert(shape_table::kPlus > 99 && shape_table::kMinus > 99 && shape_table::kPlus != shape_table::kMinus);
+
+#ifdef MDATES_AVX2
+MDATES_BEGIN_AVX2
+
+using calendar_lanes::Dates;
+using calendar_lanes::day_number;
+using calendar_lanes::from_day_number;
+using calendar_lanes::on_calendar;
+using lane_constants::bits_of;
+using lane_constants::k32;
+using lane_constants::store;
+using text_lanes::blend;
+using text_lanes::date_digits;
+using text_lanes::DateDigits;
+using text_lanes::dmy_texts;
+using text_lanes::interval_texts;
+using text_lanes::iso_texts;
+using text_lanes::joined;
+using text_lanes::LineTexts;
+using text_lanes::Padding;
+using text_lanes::Texts;
+
+inline constexpr unsigned kLines = 8;
+// Room for the results of a batch and their line feeds, with the bytes a
+// wide write may leave past the last of them.
+inline constexpr std::size_t kRoom = kLines * (operation::kMaxResult + 1) + 16;
+
+namespace detail {
+
+using shape_table::Shape;
+
+// The eight lines as read: for each its numbers in the table's places
+// (day, month, year's hundreds and units of the first date, then those of
+// the second, or the COUNT's three pairs of digits and its sign), and a
+// word of what else the batch needs of it.
+struct Read {
+    alignas(32) std::int16_t numbers[kLines][8];
+    // The shape's word (shape_table::Shape), and 0 where the line has the
+    // shape's key and separators (its sign is checked by taken_lines()).
+    // Each loaded as one vector: that it waits for the eight stores costs
+    // less than making it of eight registers.
+    alignas(32) std::uint32_t word[kLines];
+    alignas(32) std::uint32_t wrong[kLines];
+};
+
+// Line i, of `length` bytes before its line feed at p, as
+// shape_table::answer reads it.
+MDATES_ALWAYS_INLINE void read_line(const shape_table::Table& shapes, const char* p, std::uint32_t length,
+                                    Read& read, unsigned i) noexcept
+{
+    const line_bytes::Avx2Bytes bytes = line_bytes::classify(p);
+    const std::uint32_t key = _bzhi_u32(bytes.non_digit, length + 1);  // up to the line feed
+    std::uint32_t other;  // 0 where the slot's key is the line's
+    const Shape& shape = shapes.at_home(key, other);
+
+    const auto same = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(
+        line_bytes::tabs_as_blanks(bytes), _mm256_load_si256(reinterpret_cast<const __m256i*>(shape.separators)))));
+    // A line of 32 bytes or more before its line feed has a key of every
+    // byte; a shape whose key it is has a line feed among them, which the
+    // line has not: no such line is taken. A COUNT's sign is checked with
+    // the other lines' (taken_lines()).
+    read.wrong[i] = other | (shape.separator_bits & ~same);
+
+    // Each half of the line gathered by its half of the shuffle, into the
+    // same places, and each pair of digits made a number (pair_value).
+    const __m256i halves =
+        _mm256_shuffle_epi8(bytes.values, _mm256_load_si256(reinterpret_cast<const __m256i*>(shape.gather_low)));
+    const __m128i gathered = _mm_or_si128(_mm256_castsi256_si128(halves), _mm256_extracti128_si256(halves, 1));
+    _mm_store_si128(reinterpret_cast<__m128i*>(read.numbers[i]), _mm_maddubs_epi16(gathered, _mm_set1_epi16(0x010a)));
+    read.word[i] = shape.word;
+}
+
+// The numbers' fields, each for the eight lines, in 32-bit lanes.
+struct Fields {
+    __m256i day, month, year;  // of the first date
+    __m256i other_day, other_month, other_year, count;
+    __m256i sign;  // of the COUNT, as shape_table::kPlus or kMinus where there is one
+    __m256i word, wrong;  // as Read has them
+};
+
+// Lines i and i + 4 as read, in the halves of a vector.
+MDATES_ALWAYS_INLINE __m256i rows(const Read& read, unsigned i) noexcept
+{
+    return _mm256_inserti128_si256(
+        _mm256_castsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(read.numbers[i]))),
+        _mm_load_si128(reinterpret_cast<const __m128i*>(read.numbers[i + 4])), 1);
+}
+
+MDATES_ALWAYS_INLINE Fields fields(const Read& read) noexcept
+{
+    // The numbers as four 32-bit pairs a line, turned around in the halves
+    // of the vectors of lines i and i + 4: pair k of every line, in order,
+    // in ck. Each holds its first number in the low 16 bits.
+    const __m256i r0 = rows(read, 0), r1 = rows(read, 1), r2 = rows(read, 2), r3 = rows(read, 3);
+    const __m256i t0 = _mm256_unpacklo_epi32(r0, r1), t1 = _mm256_unpackhi_epi32(r0, r1);
+    const __m256i t2 = _mm256_unpacklo_epi32(r2, r3), t3 = _mm256_unpackhi_epi32(r2, r3);
+    const __m256i c0 = _mm256_unpacklo_epi64(t0, t2), c1 = _mm256_unpackhi_epi64(t0, t2);
+    const __m256i c2 = _mm256_unpacklo_epi64(t1, t3), c3 = _mm256_unpackhi_epi64(t1, t3);
+    const __m256i low = k32<0xffff>();
+    // Two numbers of a pair of digits each as one (year_of).
+    const __m256i hundred_one = k32<100 | 1 << 16>();
+    Fields f;
+    f.word = _mm256_load_si256(reinterpret_cast<const __m256i*>(read.word));
+    f.wrong = _mm256_load_si256(reinterpret_cast<const __m256i*>(read.wrong));
+    f.day = _mm256_and_si256(c0, low);
+    f.month = _mm256_srli_epi32(c0, 16);
+    f.year = _mm256_madd_epi16(c1, hundred_one);
+    f.other_day = _mm256_and_si256(c2, low);
+    f.other_month = _mm256_srli_epi32(c2, 16);
+    f.other_year = _mm256_madd_epi16(c3, hundred_one);
+    // Or the COUNT's three pairs (count_of), and its sign.
+    const __m256i count = _mm256_add_epi32(_mm256_madd_epi16(c2, k32<10000 | 100 << 16>()), _mm256_and_si256(c3, low));
+    f.sign = _mm256_srli_epi32(c3, 16);
+    const __m256i negative = _mm256_cmpeq_epi32(f.sign, k32<shape_table::kMinus>());
+    f.count = _mm256_sub_epi32(_mm256_xor_si256(count, negative), negative);
+    return f;
+}
+
+// The lines taken, as bits: those with their shape's key and separators
+// whose COUNT's sign, where their shape has one, is a '+' or a '-'.
+MDATES_ALWAYS_INLINE std::uint32_t taken_lines(const Fields& f) noexcept
+{
+    const __m256i right = _mm256_or_si256(_mm256_cmpeq_epi32(f.sign, k32<shape_table::kPlus>()),
+                                          _mm256_cmpeq_epi32(f.sign, k32<shape_table::kMinus>()));
+    const __m256i wrong_sign = _mm256_andnot_si256(right, _mm256_slli_epi32(f.word, 31 - 28));  // kSigned at the top
+    static_assert(shape_table::kSigned == 1u << 28);
+    return bits_of(_mm256_andnot_si256(wrong_sign, _mm256_cmpeq_epi32(f.wrong, _mm256_setzero_si256())));
+}
+
+MDATES_ALWAYS_INLINE Padding padding(const Fields& f) noexcept
+{
+    using namespace shape_table;
+    const __m256i day = _mm256_and_si256(_mm256_srli_epi32(f.word, kDayDigits), k32<3>());
+    const __m256i month = _mm256_and_si256(_mm256_srli_epi32(f.word, kMonthDigits), k32<3>());
+    const __m256i year = _mm256_and_si256(_mm256_srli_epi32(f.word, kYearDigits), k32<7>());
+    const __m256i two = k32<2>(), ten = k32<10>();
+    Padding p;
+    p.two_digits = _mm256_or_si256(_mm256_and_si256(_mm256_cmpeq_epi32(day, two), _mm256_cmpgt_epi32(ten, f.day)),
+                                   _mm256_and_si256(_mm256_cmpeq_epi32(month, two), _mm256_cmpgt_epi32(ten, f.month)));
+    const __m256i below = _mm256_permutevar8x32_epi32(
+        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text_lanes::kLeadingZeroBelow)), year);
+    p.year_digits = _mm256_and_si256(_mm256_cmpgt_epi32(below, f.year), year);
+    return p;
+}
+
+// What the batch leaves to the writing: the dates written apart.
+struct Results {
+    alignas(32) std::int32_t day[kLines];
+    alignas(32) std::int32_t month[kLines];
+    alignas(32) std::int32_t year[kLines];
+    alignas(32) std::int32_t two_digits[kLines];
+    alignas(32) std::int32_t year_digits[kLines];
+    std::uint32_t apart = 0;  // bit i: line i's date is written by date_text::write_date
+};
+
+
+// The intervals' texts, and the lanes whose second dates are on the
+// calendar.
+MDATES_ALWAYS_INLINE __m256i intervals(const Fields& f, __m256i first, const operation::Settings& settings,
+                                       Texts& t) noexcept
+{
+    __m256i n = _mm256_sub_epi32(day_number(f.other_day, f.other_month, f.other_year), first);
+    if (!settings.signed_interval) n = _mm256_abs_epi32(n);
+    t = interval_texts(n);
+    return on_calendar(f.other_day, f.other_month, f.other_year);
+}
+
+// The shifts' texts, with the dates to be written apart.
+MDATES_ALWAYS_INLINE void shifts(const Fields& f, __m256i first, const operation::Settings& settings, Results& r,
+                                 Texts& t) noexcept
+{
+    const Dates d = from_day_number(_mm256_add_epi32(first, f.count));
+    r.apart = bits_of(_mm256_or_si256(_mm256_cmpgt_epi32(d.year, k32<9999>()),
+                                      _mm256_cmpgt_epi32(_mm256_setzero_si256(), d.year)));
+    // In the notation given, or as the settings ask; each only when a line
+    // is written in it.
+    const __m256i iso = settings.output == operation::Output::iso   ? k32<-1>()
+                        : settings.output == operation::Output::dmy ? _mm256_setzero_si256()
+                                                                    : _mm256_srai_epi32(_mm256_slli_epi32(f.word, 2), 31);
+    const std::uint32_t iso_lines = bits_of(iso);
+    const DateDigits digits = date_digits(d);
+    if (iso_lines == (1u << kLines) - 1) {
+        t = iso_texts(digits);
+    } else {
+        const Padding given = padding(f);
+        t = iso_lines == 0 ? dmy_texts(d, digits, given) : blend(dmy_texts(d, digits, given), iso_texts(digits), iso);
+    }
+    if (r.apart != 0) [[unlikely]] {
+        const Padding given = padding(f);
+        store(r.day, d.day);
+        store(r.month, d.month);
+        store(r.year, d.year);
+        store(r.two_digits, given.two_digits);
+        store(r.year_digits, given.year_digits);
+    }
+}
+
+// The results of the lines, and the lines taken whose dates are on the
+// calendar: for eight intervals, eight shifts, or both.
+MDATES_ALWAYS_INLINE std::uint32_t compute(const Read& read, const operation::Settings& settings, Results& r,
+                                           LineTexts& texts) noexcept
+{
+    constexpr std::uint32_t kAll = (1u << kLines) - 1;
+    const Fields f = fields(read);
+    const __m256i first = day_number(f.day, f.month, f.year);
+    const __m256i valid = on_calendar(f.day, f.month, f.year);
+    const __m256i interval_lanes = _mm256_srai_epi32(_mm256_slli_epi32(f.word, 1), 31);
+    const std::uint32_t taken = taken_lines(f);
+    const std::uint32_t interval_lines = bits_of(interval_lanes);
+    Texts t;
+    if (interval_lines == kAll) {
+        const __m256i other = intervals(f, first, settings, t);
+        texts = joined(t);
+        return taken & bits_of(_mm256_and_si256(valid, other));
+    }
+    if (interval_lines == 0) {
+        shifts(f, first, settings, r, t);
+        texts = joined(t);
+        return taken & bits_of(valid);
+    }
+    Texts of_intervals;
+    const __m256i other = intervals(f, first, settings, of_intervals);
+    shifts(f, first, settings, r, t);
+    r.apart &= ~interval_lines;
+    texts = joined(blend(t, of_intervals, interval_lanes));
+    return taken & bits_of(_mm256_and_si256(valid, _mm256_or_si256(other, _mm256_xor_si256(interval_lanes,
+                                                                                           k32<-1>()))));
+}
+
+// Line i's text, from the half of its pair.
+MDATES_ALWAYS_INLINE __m128i line_text(const LineTexts& texts, unsigned i) noexcept
+{
+    const __m256i pair = i % 4 == 0 ? texts.pair0 : i % 4 == 1 ? texts.pair1 : i % 4 == 2 ? texts.pair2 : texts.pair3;
+    return i < 4 ? _mm256_castsi256_si128(pair) : _mm256_extracti128_si256(pair, 1);
+}
+
+MDATES_ALWAYS_INLINE void put(char* out, __m128i text) noexcept
+{
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), text);
+}
+
+// Line i's date of the years past 0 to 9999, and its line feed.
+MDATES_COLD inline char* write_apart(char* out, const Read& read, const Results& r, unsigned i,
+                                     const operation::Settings& settings) noexcept
+{
+    const bool iso = settings.output == operation::Output::iso ||
+                     (settings.output == operation::Output::as_given && (read.word[i] & shape_table::kIso) != 0);
+    const date_text::Format format(iso ? date_text::Notation::iso : date_text::Notation::dmy,
+                                   r.two_digits[i] != 0, static_cast<std::uint8_t>(r.year_digits[i]));
+    out = date_text::write_date(out, Tdmy{r.day[i], r.month[i], r.year[i]}, format);
+    *out = '\n';
+    return out + 1;
+}
+
+}  // namespace detail
+
+using detail::Read;
+
+// The lines that start at base + starts[0] to starts[7], each ending with
+// a line feed before the next start, as read; the lines have 32 readable
+// bytes from their starts.
+MDATES_ALWAYS_INLINE void read(const shape_table::Table& shapes, const char* base, const std::uint32_t* starts,
+                               Read& read) noexcept
+{
+#pragma GCC unroll 8
+    for (unsigned i = 0; i < kLines; ++i)
+        detail::read_line(shapes, base + starts[i], starts[i + 1] - starts[i] - 1, read, i);
+}
+
+// Answers the lines read, up to the first line that the batch leaves;
+// returns their number, with out moved past their results. out has kRoom
+// bytes of room.
+MDATES_ALWAYS_INLINE unsigned answer(const Read& read, char*& out, const operation::Settings& settings) noexcept
+{
+    using namespace detail;
+    if (read.wrong[0] != 0) return 0;
+    Results results;
+    LineTexts texts;
+    const std::uint32_t answered = compute(read, settings, results, texts);
+    const auto n = static_cast<unsigned>(__builtin_ctz(~answered));
+    // The lengths in 64 bits, each added to the place of output from
+    // memory: the compiler would take each out of the vector, which costs
+    // more.
+    alignas(32) std::int64_t length[kLines];
+    store(length, _mm256_cvtepi32_epi64(_mm256_castsi256_si128(texts.length)));
+    store(length + 4, _mm256_cvtepi32_epi64(_mm256_extracti128_si256(texts.length, 1)));
+    asm("" : "+m"(length));
+    char* at = out;
+    if (n == kLines && results.apart == 0) [[likely]] {
+#pragma GCC unroll 8
+        for (unsigned i = 0; i < kLines; ++i) {
+            put(at, line_text(texts, i));
+            at += length[i];
+        }
+    } else {
+        alignas(32) char text[kLines][16];
+#pragma GCC unroll 4
+        for (unsigned i = 0; i < 4; ++i) {
+            _mm_store_si128(reinterpret_cast<__m128i*>(text[i]), line_text(texts, i));
+            _mm_store_si128(reinterpret_cast<__m128i*>(text[i + 4]), line_text(texts, i + 4));
+        }
+        for (unsigned i = 0; i < n; ++i) {
+            if (results.apart >> i & 1) {
+                at = write_apart(at, read, results, i, settings);
+            } else {
+                put(at, _mm_load_si128(reinterpret_cast<const __m128i*>(text[i])));
+                at += length[i];
+            }
+        }
+    }
+    out = at;
+    return n;
+}
+
+MDATES_END_AVX2
+#endif
+
+}  // namespace batch
