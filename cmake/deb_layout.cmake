@@ -1,8 +1,8 @@
 # Run by CPack before it builds the packages from the staged install: each
 # Debian package gets what Debian asks of one (a copyright file and a
-# changelog under its own doc directory, a compressed manual page), and the
-# program's package says why its program is static, and the .pc file of the
-# headers' package names its prefix. Each component is
+# changelog under its own doc directory, a compressed manual page), the
+# program's package says why its program is static when it is, and the .pc
+# file of the headers' package names its prefix. Each component is
 # staged in a directory of its own, one package each: program is mdates,
 # dev is mdates-dev.
 if(NOT CPACK_GENERATOR STREQUAL "DEB")
@@ -45,11 +45,14 @@ set(program "${CPACK_TEMPORARY_DIRECTORY}/program${CPACK_PACKAGING_INSTALL_PREFI
 execute_process(COMMAND gzip -9nf "${program}/share/man/man1/mdates.1" COMMAND_ERROR_IS_FATAL ANY)
 
 # Scripts call the program in loops, where start-up is nearly all the cost;
-# linked statically it starts in half the time.
-file(WRITE "${program}/share/lintian/overrides/mdates"
+# linked statically it starts in half the time. Only a static program says
+# so (-DMDATES_STATIC=OFF links it dynamically).
+if(CPACK_MDATES_LINKED_STATICALLY)
+    file(WRITE "${program}/share/lintian/overrides/mdates"
 "# Linked statically on purpose: it halves the start-up of every call.
 mdates: statically-linked-binary [usr/bin/mdates]
 ")
+endif()
 
 # Debian's zsh reads the completions of packages from vendor-completions;
 # site-functions under /usr is not on its path.

@@ -18,6 +18,8 @@ It runs as a console dialogue, or from a shell or a script with dates as
 operands or a file of operations, one result a line.")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_STRIP_FILES ON)
+# For deb_layout.cmake, which CPack runs.
+set(CPACK_MDATES_LINKED_STATICALLY ${MDATES_LINKED_STATICALLY})
 set(CPACK_PACKAGE_FILE_NAME ${CPACK_PACKAGE_NAME}-${PROJECT_VERSION}-${CMAKE_SYSTEM_NAME}-${CMAKE_SYSTEM_PROCESSOR})
 
 if(WIN32)

@@ -1,0 +1,40 @@
+#!/usr/bin/env python3
+"""Writes the fuzzer's seed corpus, fuzz/corpus/: a few blocks of every
+shape of a line, mixed, and the lines near them (CR, tabs, runs of blanks,
+signs, long counts and years, today, dates off the calendar).
+
+    fuzz/make_corpus.py [DIR]
+
+fuzz_dates reads its numbers and flags from the end of an input and the
+text from the front (libFuzzer's FuzzedDataProvider), so each seed is its
+lines followed by bytes for the numbers and flags, which vary from seed to
+seed.
+"""
+import os
+import random
+import sys
+
+SHAPES = [
+    "1.2.2011 5.3.2011", "01.02.2011 -5", "2011-02-01 2011-03-05", "2011-03-05 40", "1.2.2011 2011-03-05",
+    "2011-02-01 5.3.2011", "1.2.44 +7", "31.12.9999 1", "0000-01-01 -1", "29.2.2012 -123456", "1.1.1 99999999",
+    "1.2.2011\t5", "1.2.2011  5", " 1.2.2011 5", "1.2.2011 5 ", "1.2.2011 5\r", "2011-02-01 2011-03-05\r",
+    "1.2.2011\r5", "30.2.2011 1", "1.13.2011 1", "today 5", "1.2.2011 today", "1.2.20111 5", "-0044-03-15 1",
+    "1.2.2011 1234567890123", "1.2.2011 x", "",
+    "1.2.2011 5.3.2011 7", "11111111111111.1.1 1", "1.2.2011 +-5",
+]
+
+
+def main():
+    folder = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "corpus")
+    os.makedirs(folder, exist_ok=True)
+    rng = random.Random(2026)
+    for n in range(24):
+        lines = [rng.choice(SHAPES) for _ in range(rng.randint(1, 12))]
+        text = "\n".join(lines) + ("\n" if n % 3 else "")
+        numbers = bytes(rng.randrange(256) for _ in range(32))
+        with open(os.path.join(folder, f"lines-{n:02d}"), "wb") as f:
+            f.write(text.encode() + numbers)
+
+
+if __name__ == "__main__":
+    main()
