@@ -68,12 +68,12 @@ private:
 
 }  // namespace
 
-MDATES_COLD Problem general_line(std::string_view line, const operation::Settings& settings, OutputBuffer& out)
+Problem general_line(std::string_view line, const operation::Settings& settings, OutputBuffer& out)
 {
     return general(line, settings, out);
 }
 
-MDATES_COLD Problem general_line(std::string_view line, const operation::Settings& settings, Held& out)
+Problem general_line(std::string_view line, const operation::Settings& settings, Held& out)
 {
     return general(line, settings, out);
 }

@@ -6,6 +6,8 @@
 #include "problem.h"
 #include "settings.h"
 
+#include <mdates/compiler.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -92,7 +94,9 @@ std::uint64_t answer(const char* begin, const char* end, const operation::Settin
 // A line of no shape a kernel takes, by the general path, the reference
 // of every kernel: its result and line feed, or an empty line and the
 // problem.
-diagnostics::Problem general_line(std::string_view line, const operation::Settings& settings, OutputBuffer& out);
-diagnostics::Problem general_line(std::string_view line, const operation::Settings& settings, Held& out);
+// Cold: the kernels' loops call it off their fast paths.
+MDATES_COLD diagnostics::Problem general_line(std::string_view line, const operation::Settings& settings,
+                                              OutputBuffer& out);
+MDATES_COLD diagnostics::Problem general_line(std::string_view line, const operation::Settings& settings, Held& out);
 
 }  // namespace block_answers

@@ -95,8 +95,8 @@ template <class Out>
 [[gnu::flatten]] std::uint64_t answer_block(const char* begin, const char* end, const operation::Settings& settings,
                                             Out& out, block_answers::Problems& problems)
 {
-    if (settings.lenient) return block_loop::answer_each<Lines>(begin, end, settings, out, problems);
-    return answer_in_batches(begin, end, settings, out, problems);
+    if (!settings.lenient) return answer_in_batches(begin, end, settings, out, problems);
+    return block_loop::answer_each<Lines>(begin, end, settings, out, problems);
 }
 
 const char* answer_line(const char* p, const char* limit, char*& out, const operation::Settings& settings) noexcept
