@@ -33,7 +33,7 @@ MDATES_BEGIN_AVX2
 struct Lines {
     static const char* answer(const char* p, const char* end, char*& at, const operation::Settings& settings) noexcept
     {
-        if (const char* next = shape_table::answer(shape_table::table(), p, end, at, settings)) [[likely]]
+        if (const char* next = shape_table::answer(shape_table::kTable, p, end, at, settings)) [[likely]]
             return next;
         return single_line::answer<line_bytes::Avx2>(p, end, at, settings);
     }
@@ -50,7 +50,7 @@ MDATES_ALWAYS_INLINE std::uint64_t answer_in_batches(const char* p, const char* 
     constexpr std::size_t kWindow = 8192;
     static_assert(LineReader::kMaxLine + 4 < kWindow);
     std::uint32_t starts[kWindow + 8];
-    const shape_table::Table& shapes = shape_table::table();
+    const shape_table::Table& shapes = shape_table::kTable;
     bool crowded = true;  // of lines, the last window
     std::uint64_t number = 0;
     while (p != end) {

@@ -59,10 +59,106 @@ inline constexpr int kSignPlace = 14;
 inline constexpr int kPlus = 10 * static_cast<unsigned char>('+' - '0');
 inline constexpr int kMinus = 10 * static_cast<unsigned char>('-' - '0');
 
+namespace detail {
+
+// A line's shape as it is built: its bytes, a digit as the place it goes
+// to (0 to 15) and anything else as itself.
+struct Layout {
+    int bytes[40] = {};  // -1 - c for a separator c, or the digit's place
+    int size = 0;
+    Shape shape{};
+
+    constexpr void digits(int count, int last_place)
+    {
+        for (int k = count - 1; k >= 0; --k) bytes[size++] = last_place - k;
+    }
+    constexpr void separator(char c) { bytes[size++] = -1 - static_cast<unsigned char>(c); }
+    constexpr int at() const { return size; }
+};
+
+// D.M.Y with fields of d, m and y digits, or YYYY-MM-DD (d = 0), into the
+// places from `first` on: day, month, year (2, 2, 4).
+constexpr void add_date(Layout& line, int d, int m, int y, int first, bool record)
+{
+    if (d == 0) {
+        line.digits(4, first + 7);
+        line.separator('-');
+        line.digits(2, first + 3);
+        line.separator('-');
+        line.digits(2, first + 1);
+        return;
+    }
+    if (record) {
+        line.shape.day_at = static_cast<std::uint8_t>(line.at());
+        line.shape.day_digits = static_cast<std::uint8_t>(d);
+    }
+    line.digits(d, first + 1);
+    line.separator('.');
+    if (record) {
+        line.shape.month_at = static_cast<std::uint8_t>(line.at());
+        line.shape.month_digits = static_cast<std::uint8_t>(m);
+    }
+    line.digits(m, first + 3);
+    line.separator('.');
+    if (record) {
+        line.shape.year_at = static_cast<std::uint8_t>(line.at());
+        line.shape.year_digits = static_cast<std::uint8_t>(y);
+    }
+    line.digits(y, first + 7);
+}
+
+struct DateShape {
+    int d, m, y;  // d = 0: ISO
+};
+
+// ISO, then D.M.Y of every length of field.
+inline constexpr int kDateShapes = 17;
+constexpr DateShape date_shape(int i)
+{
+    if (i == 0) return {0, 0, 0};
+    --i;
+    return {1 + i / 8, 1 + i / 4 % 2, 1 + i % 4};
+}
+
+// A line's shape from its layout, with its line feed: its key, separators,
+// gathers and word.
+constexpr Shape finished(Layout line, bool iso)
+{
+    line.separator('\n');
+    Shape shape = line.shape;
+    shape.iso = iso;
+    shape.word = (shape.iso ? kIso : 0) | (shape.interval ? kInterval : 0) | (shape.sign_at != 0 ? kSigned : 0);
+    if (!shape.iso)
+        shape.word |= std::uint32_t{shape.day_digits} << kDayDigits | std::uint32_t{shape.month_digits} << kMonthDigits |
+                      std::uint32_t{shape.year_digits} << kYearDigits;
+    for (int i = 0; i < 16; ++i) shape.gather_low[i] = shape.gather_high[i] = 0x80;
+    std::uint32_t key = 0;
+    for (int i = 0; i < line.at(); ++i) {
+        const int b = line.bytes[i];
+        if (b >= 0) {
+            (i < 16 ? shape.gather_low : shape.gather_high)[b] = static_cast<std::uint8_t>(i % 16);
+            continue;
+        }
+        key |= std::uint32_t{1} << i;
+        if (i == shape.sign_at && shape.sign_at != 0) {  // either sign, checked apart
+            (i < 16 ? shape.gather_low : shape.gather_high)[kSignPlace] = static_cast<std::uint8_t>(i % 16);
+            continue;
+        }
+        shape.separators[i] = static_cast<char>(-1 - b);
+        shape.separator_bits |= std::uint32_t{1} << i;
+    }
+    shape.key = key;
+    return shape;
+}
+
+}  // namespace detail
+
 // The table: shapes by the mask of the line, found by linear probing.
+// Built when the program is compiled (kTable), so that a call answers its
+// first line at once.
 class Table {
 public:
-    Table();
+    constexpr Table();
 
     // The shape of a line of this mask (its non-digit bytes up to its line
     // feed, which is the highest bit), or null.
@@ -84,31 +180,106 @@ public:
         return shape;
     }
 
-    static constexpr std::size_t kShapes = 1024;
+    static constexpr std::size_t kShapes = 512;
+    std::size_t shapes() const noexcept { return count_; }
 
 private:
     // Few keys in many slots, so that a key is nearly always where it
     // hashes, and the lookup takes no turn that varies from line to line.
     static constexpr std::uint32_t kSlots = 16384;
-    std::uint32_t hash(std::uint32_t key) const noexcept { return (key * multiplier_) >> 18; }
-    void add(std::uint32_t key, std::uint16_t shape);  // a shape of shapes_ at its key's slot
+    constexpr std::uint32_t hash(std::uint32_t key) const noexcept { return (key * multiplier_) >> 18; }
+    constexpr void add(std::uint32_t key, std::uint16_t shape);  // a shape of shapes_ at its key's slot
 
     // Where a slot's shape is, in bytes from the first: 0 in a slot of no
     // key, the shape of no line. Bytes rather than an index, so that no
-    // multiplication finds the shape; the shapes in storage of the
+    // multiplication finds the shape; the table in storage of the
     // program's own, whose place the compiler knows, so that no addition
     // does either.
-    std::uint32_t slots_[kSlots] = {};
-    static Shape shapes_[kShapes];
-    static const Shape* at(std::uint32_t slot) noexcept
+    const Shape* at(std::uint32_t slot) const noexcept
     {
         return reinterpret_cast<const Shape*>(reinterpret_cast<const char*>(shapes_) + slot);
     }
+
+    std::uint32_t slots_[kSlots] = {};
+    Shape shapes_[kShapes] = {};
     std::uint16_t count_ = 0;
     std::uint32_t multiplier_ = 0x9E3779B1u;
 };
 
-const Table& table();
+// Every first date, a blank, and every second date or count; common when
+// its dates have years of four digits.
+constexpr Table::Table()
+{
+    using namespace detail;
+    bool common[kShapes] = {};
+    // The shape of no line, in the slots of no key: every byte a tab,
+    // which a line's blanked bytes never hold.
+    Shape& none = shapes_[count_++];
+    for (char& c : none.separators) c = '\t';
+    none.separator_bits = ~std::uint32_t{0};
+    for (int i = 0; i < 16; ++i) none.gather_low[i] = none.gather_high[i] = 0x80;
+
+    for (int f = 0; f < kDateShapes; ++f) {
+        const DateShape first = date_shape(f);
+        const bool four = first.d == 0 || first.y == 4;
+        auto keep = [&](const Layout& line, bool four_digits) {
+            if (line.at() + 1 > 32) return;  // with its line feed, past the first 32 bytes
+            common[count_] = four_digits;
+            shapes_[count_++] = finished(line, first.d == 0);
+        };
+        for (int o = 0; o < kDateShapes; ++o) {
+            const DateShape second = date_shape(o);
+            Layout line;
+            add_date(line, first.d, first.m, first.y, 0, true);
+            line.separator(' ');
+            add_date(line, second.d, second.m, second.y, 8, false);
+            line.shape.interval = 1;
+            keep(line, four && (second.d == 0 || second.y == 4));
+        }
+        for (const int sign : {0, 1}) {
+            for (int digits = 1; digits <= 6; ++digits) {
+                Layout line;
+                add_date(line, first.d, first.m, first.y, 0, true);
+                line.separator(' ');
+                if (sign) {
+                    line.shape.sign_at = static_cast<std::uint8_t>(line.at());
+                    line.shape.sign_bits = 0xfd;
+                    line.separator('+');
+                }
+                line.digits(digits, 13);
+                keep(line, four);
+            }
+        }
+    }
+
+    // A multiplier that hashes each common key to a slot of its own, so
+    // that at_home finds them all; the others go where probing puts them.
+    for (;; multiplier_ += 0x2468ACE0u) {
+        bool used[kSlots] = {};
+        bool apart = true;
+        for (std::uint16_t i = 1; i < count_ && apart; ++i) {
+            if (!common[i]) continue;
+            const std::uint32_t slot = hash(shapes_[i].key);
+            apart = !used[slot];
+            used[slot] = true;
+        }
+        if (apart) break;
+    }
+    for (const bool first : {true, false})
+        for (std::uint16_t i = 1; i < count_; ++i)
+            if (common[i] == first) add(shapes_[i].key, i);
+}
+
+constexpr void Table::add(std::uint32_t key, std::uint16_t shape)
+{
+    std::uint32_t i = hash(key);
+    for (; slots_[i] != 0; i = (i + 1) & (kSlots - 1))
+        if (shapes_[slots_[i] / sizeof(Shape)].key == key) return;  // no two shapes have one mask
+    slots_[i] = static_cast<std::uint32_t>(shape * sizeof(Shape));
+}
+
+// The table, in the program's constant data.
+extern const Table kTable;
 
 MDATES_BEGIN_AVX2
 
