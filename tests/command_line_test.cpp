@@ -202,6 +202,52 @@ TEST(Files, BadLinesGiveAnEmptyLineAndAMessage)
               }));
 }
 
+// A number of any digits is read whole, past 64 bits too: whatever its
+// digits wrap to (2^63, 2^63 + 2^64, 2^64), it is past the 32-bit range,
+// as a count (too long a shift, or with -l no count at all) and as a
+// field of a date; on the command line and on the lines of a file.
+TEST(CommandLine, NumbersPast64BitsArePastTheRange)
+{
+    const std::string past = "mdates: a shift past the years -2147483648 to 2147483647: ";
+    const Case cases[] = {
+        {{"1.2.2011", "--", "-9223372036854775808"}, "", 1, past + "'-9223372036854775808'\n"},
+        {{"--", "1.2.2011", "-27670116110564327424"}, "", 1, past + "'-27670116110564327424'\n"},
+        {{"1.2.2011", "18446744073709551616"}, "", 1, past + "'18446744073709551616'\n"},
+        {{"-l", "--", "1.2.2011", "-9223372036854775808"}, "", 2,
+         "neither a date nor a count: '-9223372036854775808' (past the 32-bit range)\n"},
+        {{"--", "-9223372036854775808.1.1", "5"}, "", 2,
+         "not a date: '-9223372036854775808.1.1' (a field past the 32-bit range)\n"},
+        {{"--", "1.2.2011", "-9223372036854775808.1.1"}, "", 2,
+         "neither a date nor a count: '-9223372036854775808.1.1' (a field past the 32-bit range)\n"},
+    };
+    for (const auto& c : cases) expect_case(c);
+
+    const std::string input = "1.2.2011 5\n"
+                              "1.2.2011 -9223372036854775808\n"
+                              "1.2.2011 -27670116110564327424\n"
+                              "-9223372036854775808.1.1 5\n"
+                              "1.2.2011 -9223372036854775808.1.1\n"
+                              "2011-02-01 18446744073709551616\n";
+    const std::string exact = "a shift past the years -2147483648 to 2147483647: ";
+    const std::string lenient = "neither a date nor a count: ";
+    for (const bool is_lenient : {false, true}) {
+        const std::string count = is_lenient ? lenient : exact, range = is_lenient ? " (past the 32-bit range)" : "";
+        const Ran r = run_program(is_lenient ? std::vector<std::string>{"-l", "-f", "-"}
+                                             : std::vector<std::string>{"-f", "-"},
+                                  input);
+        EXPECT_TRUE(r.exited(1)) << r.status;
+        EXPECT_EQ(r.out, "6.2.2011\n\n\n\n\n\n");
+        EXPECT_EQ(lines_of(r.err),
+                  (std::vector<std::string>{
+                      "mdates: -:2: " + count + "'-9223372036854775808'" + range,
+                      "mdates: -:3: " + count + "'-27670116110564327424'" + range,
+                      "mdates: -:4: not a date: '-9223372036854775808.1.1' (a field past the 32-bit range)",
+                      "mdates: -:5: neither a date nor a count: '-9223372036854775808.1.1' (a field past the 32-bit range)",
+                      "mdates: -:6: " + count + "'18446744073709551616'" + range,
+                  }));
+    }
+}
+
 TEST(Files, AnyLineLengthAndNoNewlineAtAll)
 {
     // A line far past the limit is one bad line; the lines around it go on.
