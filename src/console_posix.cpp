@@ -214,13 +214,14 @@ public:
     }
 
     // Reads and throws away input, in blocks, until none has come for
-    // kQuietMs and no marked paste is open; a marked paste is read to its
-    // end marker, however long its pieces take. Then the terminal drops
-    // whatever it may still hold.
+    // kQuietMs, or for kOpenPasteQuietMs while a marked paste is open: a
+    // marked paste is read to its end marker, or to a gap that long when
+    // the marker does not come. Then the terminal drops whatever it may
+    // still hold.
     void discard_until_quiet()
     {
         unsigned char block[4096];
-        while (wait(in_paste_ ? -1 : kQuietMs) == Read::byte) {
+        while (wait(in_paste_ ? kOpenPasteQuietMs : kQuietMs) == Read::byte) {
             const ssize_t n = read(STDIN_FILENO, block, sizeof block);
             if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
             if (n <= 0) break;  // the terminal has hung up

@@ -559,6 +559,48 @@ TEST(Terminal, MarkedPasteIsOneKeyWhateverItsPauses)
     }
 }
 
+// A marked paste whose end marker never comes, or the start marker in the
+// text of a paste that the terminal did not mark: the paste ends when none
+// of it has come for the open paste's quiet time, and what is typed after
+// that is keys again. Pieces further apart than the quiet time of keys
+// are still the paste's.
+TEST(Terminal, OpenPasteEndsAtAQuietGap)
+{
+    static_assert(3 * console::kQuietMs < console::kOpenPasteQuietMs);
+    const std::string start(kPasteStart);
+    struct Case {
+        const char* what;
+        std::vector<std::string> pieces;  // a pause of three quiet times after each but the last
+    };
+    const Case cases[] = {
+        {"the start marker alone", {start}},
+        {"no end marker", {start + "12.3.2011\r", "1 1 2011\r", pasted_text(5000)}},
+        {"an end marker cut short", {start + "1 1 2011\r\x1b[201"}},
+        {"the start marker in an unmarked paste", {"12.3.2011\r" + start + "1 1 2011\r", pasted_text(3000)}},
+    };
+    for (const bool at_pause : {false, true}) {
+        for (const auto& c : cases) {
+            Terminal t("xterm");
+            enter_pass(t, "1 2 2011\r", "5 3 2011\r");
+            if (at_pause) to_the_pause(t);
+            t.read_until(kPasteOn);
+            if (failed()) return;
+            for (std::size_t k = 0; k < c.pieces.size(); ++k) {
+                if (k > 0) std::this_thread::sleep_for(3 * std::chrono::milliseconds(console::kQuietMs));
+                EXPECT_TRUE(t.paste(c.pieces[k], c.pieces[k].size())) << c.what;
+            }
+            if (at_pause) {
+                expect_nothing_for_the_shell(t, c.what);
+            } else {
+                expect_clean_entry(t, c.what);
+                t.wait_key_mode(true);
+                escape_and_exit(t);
+            }
+            if (failed()) return;
+        }
+    }
+}
+
 // The program in tmux, with a shell after it, as a person's terminal runs
 // them. tmux marks a paste (paste-buffer -p) only for a program that has
 // asked for it, as terminals do.
