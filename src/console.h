@@ -4,7 +4,8 @@
 // console_windows.cpp, through the command interpreter and the console
 // runtime: "cls" clears, "PAUSE" pauses with its own prompt, and _getch
 // reads one key press without echo; after the key, keys are thrown away
-// until none has come for kQuietMs, as below.
+// until none has come for kQuietMs, and, when standard input is the
+// console, what the program has read ahead from it, as below.
 //
 // console_posix.cpp, through termios and plain file descriptors. The only
 // control sequences it writes go to standard output, and only when that is
@@ -30,7 +31,9 @@
 // After the key, input is read and thrown away until the terminal has been
 // quiet for kQuietMs (for kOpenPasteQuietMs inside a bracketed paste), so
 // that the rest of a paste or keys typed ahead reach neither the next entry
-// nor the shell.
+// nor the shell; what the program has read from the terminal and not yet
+// taken (fields typed ahead on the line of an entry) is thrown away too, by
+// pubsync() on the buffer of std::cin.
 // The terminal's mode is restored before the read returns and before the
 // process stops or dies of a signal. When standard input is not a
 // terminal, a key is the next byte of the input stream that is not white

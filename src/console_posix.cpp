@@ -345,7 +345,8 @@ void clear_screen()
 // terminal that shows the program's output, as for clearing. After the
 // key, whatever else arrives (the rest of a paste, keys typed ahead) is
 // thrown away, still without echo, so that neither the next entry nor the
-// shell reads it.
+// shell reads it; and so is what the entry has read from the terminal and
+// not taken (the rest of the line it was typed on).
 Key read_key()
 {
     std::cout.flush();
@@ -363,6 +364,7 @@ Key read_key()
     const Key key = terminal_key(input);
     input.discard_until_quiet();
     set_key_mode(false);
+    std::cin.rdbuf()->pubsync();
     return key;
 }
 

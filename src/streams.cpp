@@ -55,3 +55,9 @@ InputBuffer::int_type InputBuffer::underflow()
     setg(block_, block_, block_ + n);
     return traits_type::to_int_type(*gptr());
 }
+
+int InputBuffer::sync()
+{
+    setg(eback(), egptr(), egptr());
+    return 0;
+}

@@ -43,7 +43,9 @@ private:
 };
 
 // Input read as it comes, in blocks. The end of the input and an error
-// both end the stream; error() tells them apart.
+// both end the stream; error() tells them apart. pubsync() throws away
+// what has been read and not yet taken, as the console does after a key
+// from a terminal, so that what was typed ahead on a line goes with it.
 class InputBuffer : public std::streambuf {
 public:
     explicit InputBuffer(int fd) noexcept : fd_(fd) { setg(block_, block_, block_); }
@@ -54,6 +56,7 @@ public:
 
 protected:
     int_type underflow() override;
+    int sync() override;
 
 private:
     int fd_;

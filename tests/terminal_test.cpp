@@ -502,6 +502,40 @@ void expect_nothing_for_the_shell(Terminal& t, const char* what)
     EXPECT_TRUE(same_modes(t.modes(), t.modes_before())) << what;
 }
 
+// Fields typed on the line of an entry past those the pass takes go with
+// the key: the next pass asks for its own. A whole pass typed on one line
+// is one pass all the same.
+TEST(Terminal, FieldsTypedAheadGoWithTheKey)
+{
+    struct Case {
+        const char* what;
+        std::string date1, date2;  // typed at the first prompt of each date
+    };
+    const Case cases[] = {
+        {"two passes on one line", "1 2 2011 5 3 2011 7 8 1999 9 9 1999\r", ""},
+        {"two passes on one line, as dates are shown", "1.2.2011 5.3.2011 7.8.1999 9.9.1999\r", ""},
+        {"the second date and more", "1 2 2011\r", "5 3 2011 7 8 1999\r"},
+        {"a field too many", "1 2 2011 5 3 2011 7\r", ""},
+    };
+    for (const auto& c : cases) {
+        Terminal t("xterm");
+        t.read_until(" D : ");
+        t.type(c.date1);
+        if (!c.date2.empty()) {
+            t.read_until("enter 2: ");
+            t.type(c.date2);
+        }
+        const std::string pass = t.read_until("Press ESC to exit...\r\n");
+        EXPECT_NE(pass.find(" Date interval is 32\r\n"), std::string::npos) << c.what << ":\n" << pass;
+        t.wait_key_mode(true);
+        t.type("x");
+        expect_clean_entry(t, c.what);
+        t.wait_key_mode(true);
+        escape_and_exit(t);
+        if (failed()) return;
+    }
+}
+
 TEST(Terminal, UnmarkedPasteAtTheKeyWaitIsOneKey)
 {
     for (const auto& paste : kUnmarkedPastes) {
