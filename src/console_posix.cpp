@@ -220,7 +220,7 @@ public:
     // still hold.
     void discard_until_quiet()
     {
-        unsigned char block[4096];
+        static unsigned char block[4096];  // not on the stack, which may be small; one thread waits for keys
         while (wait(in_paste_ ? kOpenPasteQuietMs : kQuietMs) == Read::byte) {
             const ssize_t n = read(STDIN_FILENO, block, sizeof block);
             if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;

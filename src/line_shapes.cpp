@@ -89,14 +89,16 @@ Table::Table()
     std::memset(none.gather_high, 0x80, 16);
 
     // Every first date, a blank, and every second date or count; common
-    // when its dates have years of four digits.
+    // when its dates have years of four digits. The lines of one first
+    // date are in the program's storage too, as 9 KiB is much of a small
+    // stack; the table is built once.
+    static Layout lines[kDates.size() + 16];
     for (const DateShape& first : kDates) {
-        Layout lines[kDates.size() + 16];
         bool four_digits[kDates.size() + 16];
         std::size_t n = 0;
         const bool four = first.d == 0 || first.y == 4;
         for (const DateShape& second : kDates) {
-            Layout& line = lines[n];
+            Layout& line = lines[n] = Layout{};
             add_date(line, first.d, first.m, first.y, 0, true);
             line.separator(' ');
             add_date(line, second.d, second.m, second.y, 8, false);
@@ -105,7 +107,7 @@ Table::Table()
         }
         for (const int sign : {0, 1}) {
             for (int digits = 1; digits <= 6; ++digits) {
-                Layout& line = lines[n];
+                Layout& line = lines[n] = Layout{};
                 add_date(line, first.d, first.m, first.y, 0, true);
                 line.separator(' ');
                 if (sign) {

@@ -418,6 +418,54 @@ TEST(Files, ThreadsThatCannotBeHadAreDoneWithout)
     }
 }
 
+// Under a small stack limit, which glibc gives each thread as its stack
+// too, every way through the program gives what it gives under the usual
+// one: a file on this thread and one large enough for threads, a file
+// from standard input, one operation, wrong use, --version and a session
+// of the dialogue. The program needs less than 20 KiB; at 32 KiB, neither
+// an output buffer of 64 KiB nor a window of 32 KiB of line starts could
+// be on the stack.
+TEST(Stack, ASmallStackLimitGivesTheSame)
+{
+    constexpr std::size_t kSmallStack = std::size_t{32} << 10;
+    const TempFile small("1.2.2011 5.3.2011\n2011-02-01 -5\n1.2.2011 x\n31.12.2147483647 1\n");
+    std::mt19937 rng(64);
+    const std::string shapes[] = {"01.02.2011 -5", "2011-03-05 40", "30.2.2011 1", "1.2.2011 x", ""};
+    std::string lines;
+    while (lines.size() < (std::size_t{17} << 20)) {  // worth four threads
+        const unsigned pick = rng() % 100;
+        if (pick < std::size(shapes)) lines += shapes[pick];
+        else lines += std::to_string(1 + rng() % 28) + "." + std::to_string(1 + rng() % 12) + ".2011 1.1.2012";
+        lines += "\n";
+    }
+    const TempFile large(lines);
+    struct Run {
+        std::vector<std::string> args;
+        std::string input;
+        int status;
+    };
+    const Run runs[] = {
+        {{"-f", small.path()}, "", 1},
+        {{"-j", "4", "-f", large.path()}, "", 1},
+        {{"-f", "-"}, "1.2.2011 5.3.2011\n2011-02-01 -5\n", 0},
+        {{"1.2.2011", "5"}, "", 0},
+        {{"30.2.2011", "5"}, "", 2},
+        {{"--version"}, "", 0},
+        {{}, "1 2 2011\n5 3 2011\nx\n1 1 2011 1 1 2012\n\033", 0},
+    };
+    for (const auto& run : runs) {
+        std::string line;
+        for (const auto& a : run.args) line += " [" + a + "]";
+        const Ran usual = run_program(run.args, run.input);
+        const Ran limited = run_program(run.args, run.input, nullptr, kSmallStack);
+        EXPECT_TRUE(usual.exited(run.status)) << line << ": status " << usual.status;
+        EXPECT_FALSE(usual.out.empty() && usual.err.empty()) << line;
+        EXPECT_EQ(limited.status, usual.status) << line;
+        EXPECT_TRUE(limited.out == usual.out) << line << ": the output differs";
+        EXPECT_TRUE(limited.err == usual.err) << line << ": " << limited.err.substr(0, 200);
+    }
+}
+
 TEST(Files, AFileThatCannotBeReadIsNamed)
 {
     const Ran missing = run_program({"-f", "/nonexistent/dates"});
