@@ -1,11 +1,19 @@
 // Arbitrary fields and counts into the date arithmetic, and arbitrary text
-// into the date reader and as a line of a file. Under the sanitizers any
-// undefined behaviour stops the run; where one-day stepping stays short,
-// the results must equal it; whatever the reader takes writes back to text
-// that reads as the same date; a line that the fast path answers gets the
+// Arbitrary fields and counts into the date arithmetic, and arbitrary text
+// into the date reader, the number reader and as a line of a file. Under
+// the sanitizers any undefined behaviour stops the run; where one-day
+// stepping stays short, the results must equal it; whatever the reader
+// takes writes back to text that reads as the same date; a number is read
+// as std::from_chars reads it; a line that a kernel answers gets the
 // general path's answer, for each kernel; and the lines of a block, eight
 // at a time where they can be, get the answers of each line alone by the
 // general path.
+//
+// An input is the text, then the fuzzer's numbers, which it takes from the
+// end: the seeds in fuzz/corpus that end in sixteen '0's have all of them
+// there (the first date's day and month near the calendar's, the second
+// date a short way from it, a short count, neither -l nor -s, results as
+// given), so that what comes before them is the text, whole.
 #include "kernels/kernel.h"
 #include "line_answers.h"
 #include "line_reader.h"
@@ -19,10 +27,13 @@
 
 #include <fuzzer/FuzzedDataProvider.h>
 
+#include <charconv>
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
 #include <string>
+#include <string_view>
+#include <system_error>
 #include <vector>
 
 namespace {
@@ -74,6 +85,23 @@ void check_text(const std::string& text)
     }
     const auto n = date_text::read_number(text);
     check(n.error != nullptr);  // a date is never a number
+}
+
+// The text as a number, as std::from_chars reads it with a plus sign
+// allowed before the digits: the same value, or the same reason.
+void check_number(const std::string& text)
+{
+    std::string_view rest = text;
+    const bool plus = !rest.empty() && rest.front() == '+';
+    if (plus) rest.remove_prefix(1);
+    std::int32_t value = 0;
+    const auto [end, error] = std::from_chars(rest.data(), rest.data() + rest.size(), value);
+    const bool whole = !(plus && rest.starts_with('-')) && error != std::errc::invalid_argument &&
+                       end == rest.data() + rest.size();
+    const auto n = date_text::read_number(text);
+    if (!whole) check(n.error == date_text::reason::number);
+    else if (error == std::errc::result_out_of_range) check(n.error == date_text::reason::number_range);
+    else check(n.error == nullptr && n.value == value);
 }
 
 constexpr Tdmy kToday{24, 12, 2026};
@@ -161,6 +189,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         in.PickValueInArray({operation::Output::as_given, operation::Output::dmy, operation::Output::iso});
     const std::string text = in.ConsumeRemainingBytesAsString();
     check_text(text);
+    check_number(text);
     check_line(text, lenient);
     check_block(text, operation::Settings{lenient, signed_interval, output, kToday});
     return 0;

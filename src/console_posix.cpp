@@ -214,13 +214,14 @@ public:
     }
 
     // Reads and throws away input, in blocks, until none has come for
-    // kQuietMs and no marked paste is open; a marked paste is read to its
-    // end marker, however long its pieces take. Then the terminal drops
-    // whatever it may still hold.
+    // kQuietMs, or for kOpenPasteQuietMs while a marked paste is open: a
+    // marked paste is read to its end marker, or to a gap that long when
+    // the marker does not come. Then the terminal drops whatever it may
+    // still hold.
     void discard_until_quiet()
     {
-        unsigned char block[4096];
-        while (wait(in_paste_ ? -1 : kQuietMs) == Read::byte) {
+        static unsigned char block[4096];  // not on the stack, which may be small; one thread waits for keys
+        while (wait(in_paste_ ? kOpenPasteQuietMs : kQuietMs) == Read::byte) {
             const ssize_t n = read(STDIN_FILENO, block, sizeof block);
             if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
             if (n <= 0) break;  // the terminal has hung up
@@ -344,7 +345,8 @@ void clear_screen()
 // terminal that shows the program's output, as for clearing. After the
 // key, whatever else arrives (the rest of a paste, keys typed ahead) is
 // thrown away, still without echo, so that neither the next entry nor the
-// shell reads it.
+// shell reads it; and so is what the entry has read from the terminal and
+// not taken (the rest of the line it was typed on).
 Key read_key()
 {
     std::cout.flush();
@@ -362,6 +364,7 @@ Key read_key()
     const Key key = terminal_key(input);
     input.discard_until_quiet();
     set_key_mode(false);
+    std::cin.rdbuf()->pubsync();
     return key;
 }
 

@@ -1,8 +1,10 @@
 #include "console.h"
 
 #include <conio.h>
+#include <io.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <iostream>
 #include <thread>
@@ -34,6 +36,14 @@ void discard_until_quiet()
     }
 }
 
+// What the entry has read ahead from the console at standard input and not
+// taken (the rest of the line it was typed on) goes with the key. Input
+// from a pipe or a file holds the whole session, which stays.
+void forget_typed_ahead()
+{
+    if (_isatty(_fileno(stdin))) std::cin.rdbuf()->pubsync();
+}
+
 }  // namespace
 
 void clear_screen()
@@ -49,6 +59,7 @@ Key read_key()
     if (code == kNoConsole) return Key::escape;
     if (is_prefix(code)) _getch();
     discard_until_quiet();
+    forget_typed_ahead();
     return code == kEscape ? Key::escape : Key::other;
 }
 
@@ -57,6 +68,7 @@ void final_pause()
     std::cout.flush();
     std::system("PAUSE");
     discard_until_quiet();
+    forget_typed_ahead();
 }
 
 }  // namespace console

@@ -151,7 +151,8 @@ int run(LineReader& lines, const char* name, const operation::Settings& settings
         if (out.error()) return;  // nothing more is written, nor said of lines
         if (work.out_of_memory) {
             // No memory to hold its answers: the block is answered here,
-            // straight into the output, which needs none.
+            // straight into the output, which needs none but the window of
+            // line starts that this thread keeps (32 KiB).
             work.out_of_memory = false;
             work.answers.clear();
             block_answers::Reported said(name, out, false);

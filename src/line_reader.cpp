@@ -28,7 +28,7 @@ void LineReader::keep(const char* from, std::size_t size) noexcept
         size = kKept;
         skipping_ = true;
     }
-    std::memmove(carry_, from, size);
+    std::memmove(carry_.get(), from, size);
     carried_ = size;
 }
 
@@ -39,7 +39,7 @@ LineReader::Next LineReader::next(Chunk& chunk) noexcept
             if (carried_ == 0) return Next::end;
             // The last line, with no line feed.
             char* begin = chunk.block_ - carried_;
-            std::memcpy(begin, carry_, carried_);
+            std::memcpy(begin, carry_.get(), carried_);
             std::memset(chunk.block_, 0, padding::kBack);  // a block perhaps never read into
             chunk.begin_ = begin;
             chunk.end_ = chunk.block_;
@@ -69,7 +69,7 @@ LineReader::Next LineReader::next(Chunk& chunk) noexcept
             data = newline;
         }
         char* begin = const_cast<char*>(data) - carried_;
-        std::memmove(begin, carry_, carried_);
+        std::memmove(begin, carry_.get(), carried_);
         carried_ = 0;
         // Whole lines up to the last line feed; the rest is carried.
         const char* last = data_end;

@@ -72,7 +72,7 @@ public:
 
     // before_wait is flushed before each read that may wait for input, so
     // that a person watching sees the results of the lines so far.
-    LineReader(int fd, OutputBuffer* before_wait) noexcept : fd_(fd), before_wait_(before_wait) {}
+    LineReader(int fd, OutputBuffer* before_wait) : fd_(fd), before_wait_(before_wait), carry_(new char[kKept]) {}
     LineReader(const LineReader&) = delete;
     LineReader& operator=(const LineReader&) = delete;
 
@@ -100,6 +100,8 @@ private:
     bool eof_ = false;
     bool skipping_ = false;  // the rest of a line too long is still to come
     int error_ = 0;
-    char carry_[kKept];      // the start of a line that a block cut
+    // The start of a line that a block cut, kKept bytes: on the heap, as
+    // the reader lives on a stack that may be small.
+    std::unique_ptr<char[]> carry_;
     std::size_t carried_ = 0;
 };

@@ -5,7 +5,10 @@
 #include <cerrno>
 #include <cstring>
 
-OutputBuffer::OutputBuffer(int fd) noexcept : fd_(fd) { setp(block_, block_ + kCapacity); }
+OutputBuffer::OutputBuffer(int fd) : fd_(fd), block_(new char[kCapacity])
+{
+    setp(block_.get(), block_.get() + kCapacity);
+}
 
 void OutputBuffer::write(std::string_view text) noexcept
 {
@@ -27,7 +30,7 @@ bool OutputBuffer::flush() noexcept
 {
     const auto size = static_cast<std::size_t>(pptr() - pbase());
     if (error_ == 0 && size > 0 && !system_io::write_all(fd_, pbase(), size)) error_ = errno ? errno : EIO;
-    setp(block_, block_ + kCapacity);
+    setp(block_.get(), block_.get() + kCapacity);
     return error_ == 0;
 }
 
@@ -43,15 +46,26 @@ OutputBuffer::int_type OutputBuffer::overflow(int_type c)
 
 int OutputBuffer::sync() { return flush() ? 0 : -1; }
 
+InputBuffer::InputBuffer(int fd) : fd_(fd), block_(new char[kCapacity])
+{
+    setg(block_.get(), block_.get(), block_.get());
+}
+
 InputBuffer::int_type InputBuffer::underflow()
 {
     if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
     if (error_ != 0) return traits_type::eof();
-    const long n = system_io::read_some(fd_, block_, sizeof block_);
+    const long n = system_io::read_some(fd_, block_.get(), kCapacity);
     if (n <= 0) {
         if (n < 0) error_ = errno ? errno : EIO;
         return traits_type::eof();
     }
-    setg(block_, block_, block_ + n);
+    setg(block_.get(), block_.get(), block_.get() + n);
     return traits_type::to_int_type(*gptr());
+}
+
+int InputBuffer::sync()
+{
+    setg(eback(), egptr(), egptr());
+    return 0;
 }

@@ -1,9 +1,12 @@
 // Stream buffers on plain descriptors that remember the first error they
 // met, so that lost output and unreadable input are reported, never taken
-// for success or for the end of the input.
+// for success or for the end of the input. Their blocks are on the heap,
+// not in the buffers, which live on a stack that may be small; a block
+// that cannot be had is std::bad_alloc, which the program reports.
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <streambuf>
 #include <string_view>
 
@@ -13,7 +16,7 @@ class OutputBuffer : public std::streambuf {
 public:
     static constexpr std::size_t kCapacity = std::size_t{1} << 16;
 
-    explicit OutputBuffer(int fd) noexcept;
+    explicit OutputBuffer(int fd);
     OutputBuffer(const OutputBuffer&) = delete;
     OutputBuffer& operator=(const OutputBuffer&) = delete;
 
@@ -39,14 +42,18 @@ protected:
 private:
     int fd_;
     int error_ = 0;
-    char block_[kCapacity];
+    std::unique_ptr<char[]> block_;  // kCapacity bytes
 };
 
 // Input read as it comes, in blocks. The end of the input and an error
-// both end the stream; error() tells them apart.
+// both end the stream; error() tells them apart. pubsync() throws away
+// what has been read and not yet taken, as the console does after a key
+// from a terminal, so that what was typed ahead on a line goes with it.
 class InputBuffer : public std::streambuf {
 public:
-    explicit InputBuffer(int fd) noexcept : fd_(fd) { setg(block_, block_, block_); }
+    static constexpr std::size_t kCapacity = 4096;
+
+    explicit InputBuffer(int fd);
     InputBuffer(const InputBuffer&) = delete;
     InputBuffer& operator=(const InputBuffer&) = delete;
 
@@ -54,9 +61,10 @@ public:
 
 protected:
     int_type underflow() override;
+    int sync() override;
 
 private:
     int fd_;
     int error_ = 0;
-    char block_[4096];
+    std::unique_ptr<char[]> block_;  // kCapacity bytes
 };

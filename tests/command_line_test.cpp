@@ -250,6 +250,52 @@ TEST(Files, BadLinesGiveAnEmptyLineAndAMessage)
               }));
 }
 
+// A number of any digits is read whole, past 64 bits too: whatever its
+// digits wrap to (2^63, 2^63 + 2^64, 2^64), it is past the 32-bit range,
+// as a count (too long a shift, or with -l no count at all) and as a
+// field of a date; on the command line and on the lines of a file.
+TEST(CommandLine, NumbersPast64BitsArePastTheRange)
+{
+    const std::string past = "mdates: a shift past the years -2147483648 to 2147483647: ";
+    const Case cases[] = {
+        {{"1.2.2011", "--", "-9223372036854775808"}, "", 1, past + "'-9223372036854775808'\n"},
+        {{"--", "1.2.2011", "-27670116110564327424"}, "", 1, past + "'-27670116110564327424'\n"},
+        {{"1.2.2011", "18446744073709551616"}, "", 1, past + "'18446744073709551616'\n"},
+        {{"-l", "--", "1.2.2011", "-9223372036854775808"}, "", 2,
+         "neither a date nor a count: '-9223372036854775808' (past the 32-bit range)\n"},
+        {{"--", "-9223372036854775808.1.1", "5"}, "", 2,
+         "not a date: '-9223372036854775808.1.1' (a field past the 32-bit range)\n"},
+        {{"--", "1.2.2011", "-9223372036854775808.1.1"}, "", 2,
+         "neither a date nor a count: '-9223372036854775808.1.1' (a field past the 32-bit range)\n"},
+    };
+    for (const auto& c : cases) expect_case(c);
+
+    const std::string input = "1.2.2011 5\n"
+                              "1.2.2011 -9223372036854775808\n"
+                              "1.2.2011 -27670116110564327424\n"
+                              "-9223372036854775808.1.1 5\n"
+                              "1.2.2011 -9223372036854775808.1.1\n"
+                              "2011-02-01 18446744073709551616\n";
+    const std::string exact = "a shift past the years -2147483648 to 2147483647: ";
+    const std::string lenient = "neither a date nor a count: ";
+    for (const bool is_lenient : {false, true}) {
+        const std::string count = is_lenient ? lenient : exact, range = is_lenient ? " (past the 32-bit range)" : "";
+        const Ran r = run_program(is_lenient ? std::vector<std::string>{"-l", "-f", "-"}
+                                             : std::vector<std::string>{"-f", "-"},
+                                  input);
+        EXPECT_TRUE(r.exited(1)) << r.status;
+        EXPECT_EQ(r.out, "6.2.2011\n\n\n\n\n\n");
+        EXPECT_EQ(lines_of(r.err),
+                  (std::vector<std::string>{
+                      "mdates: -:2: " + count + "'-9223372036854775808'" + range,
+                      "mdates: -:3: " + count + "'-27670116110564327424'" + range,
+                      "mdates: -:4: not a date: '-9223372036854775808.1.1' (a field past the 32-bit range)",
+                      "mdates: -:5: neither a date nor a count: '-9223372036854775808.1.1' (a field past the 32-bit range)",
+                      "mdates: -:6: " + count + "'18446744073709551616'" + range,
+                  }));
+    }
+}
+
 TEST(Files, AnyLineLengthAndNoNewlineAtAll)
 {
     // A line far past the limit is one bad line; the lines around it go on.
@@ -425,6 +471,54 @@ TEST(Files, ThreadsThatCannotBeHadAreDoneWithout)
         };
         EXPECT_TRUE(contents(out.path()) == one.out) << limit << ": the results differ";
         EXPECT_EQ(contents(err.path()), one.err) << limit << ": the messages differ";
+    }
+}
+
+// Under a small stack limit, which glibc gives each thread as its stack
+// too, every way through the program gives what it gives under the usual
+// one: a file on this thread and one large enough for threads, a file
+// from standard input, one operation, wrong use, --version and a session
+// of the dialogue. The program needs less than 20 KiB; at 32 KiB, neither
+// an output buffer of 64 KiB nor a window of 32 KiB of line starts could
+// be on the stack.
+TEST(Stack, ASmallStackLimitGivesTheSame)
+{
+    constexpr std::size_t kSmallStack = std::size_t{32} << 10;
+    const TempFile small("1.2.2011 5.3.2011\n2011-02-01 -5\n1.2.2011 x\n31.12.2147483647 1\n");
+    std::mt19937 rng(64);
+    const std::string shapes[] = {"01.02.2011 -5", "2011-03-05 40", "30.2.2011 1", "1.2.2011 x", ""};
+    std::string lines;
+    while (lines.size() < (std::size_t{17} << 20)) {  // worth four threads
+        const unsigned pick = rng() % 100;
+        if (pick < std::size(shapes)) lines += shapes[pick];
+        else lines += std::to_string(1 + rng() % 28) + "." + std::to_string(1 + rng() % 12) + ".2011 1.1.2012";
+        lines += "\n";
+    }
+    const TempFile large(lines);
+    struct Run {
+        std::vector<std::string> args;
+        std::string input;
+        int status;
+    };
+    const Run runs[] = {
+        {{"-f", small.path()}, "", 1},
+        {{"-j", "4", "-f", large.path()}, "", 1},
+        {{"-f", "-"}, "1.2.2011 5.3.2011\n2011-02-01 -5\n", 0},
+        {{"1.2.2011", "5"}, "", 0},
+        {{"30.2.2011", "5"}, "", 2},
+        {{"--version"}, "", 0},
+        {{}, "1 2 2011\n5 3 2011\nx\n1 1 2011 1 1 2012\n\033", 0},
+    };
+    for (const auto& run : runs) {
+        std::string line;
+        for (const auto& a : run.args) line += " [" + a + "]";
+        const Ran usual = run_program(run.args, run.input);
+        const Ran limited = run_program(run.args, run.input, nullptr, kSmallStack);
+        EXPECT_TRUE(usual.exited(run.status)) << line << ": status " << usual.status;
+        EXPECT_FALSE(usual.out.empty() && usual.err.empty()) << line;
+        EXPECT_EQ(limited.status, usual.status) << line;
+        EXPECT_TRUE(limited.out == usual.out) << line << ": the output differs";
+        EXPECT_TRUE(limited.err == usual.err) << line << ": " << limited.err.substr(0, 200);
     }
 }
 

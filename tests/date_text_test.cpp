@@ -34,6 +34,12 @@ constexpr bool reads_as(std::string_view text, Tdmy date, Notation notation)
 static_assert(reads_as("1.2.2011", {1, 2, 2011}, Notation::dmy));
 static_assert(reads_as("2011-02-01", {1, 2, 2011}, Notation::iso));
 static_assert(date_text::read_date("1.2.2011x").error == reason::trailing);
+// A sign before digits that come to 2^63 modulo 2^64, where a signed
+// negation would overflow: in a constant expression an overflow does not
+// compile.
+static_assert(date_text::read_number("-9223372036854775808").error == reason::number_range);
+static_assert(date_text::read_number("-27670116110564327424").error == reason::number_range);
+static_assert(date_text::read_date("-9223372036854775808.1.1").error == reason::range);
 
 // Number lengths at every power of ten, where the estimate from the bits
 // changes.
@@ -121,6 +127,10 @@ TEST(ReadDate, RefusesAnythingElseAndSaysWhy)
         {"1-2-2011", reason::iso_year},
         {"2147483648-01-01", reason::range},
         {"2011-+2-01", reason::iso_field},
+        // Digits that come to 2^63 modulo 2^64, with a sign before them.
+        {"-9223372036854775808.1.1", reason::range},
+        {"1.1.-27670116110564327424", reason::range},
+        {"-9223372036854775808-01-01", reason::range},
     };
     for (const auto& c : cases) {
         const auto r = date_text::read_date(c.text);
@@ -135,6 +145,7 @@ TEST(ReadNumber, TakesOnlyAWholeSignedDecimal)
         std::int32_t value;
         const char* why;
     };
+    const std::string nines = "-" + std::string(200, '9');
     const Case cases[] = {
         {"5", 5, nullptr},
         {"+5", 5, nullptr},
@@ -146,6 +157,15 @@ TEST(ReadNumber, TakesOnlyAWholeSignedDecimal)
         {"2147483648", 0, reason::number_range},
         {"-2147483649", 0, reason::number_range},
         {"99999999999999999999999", 0, reason::number_range},
+        // Past 64 bits the digits wrap, and a number is still past the
+        // range, whatever they wrap to: 2^63, 2^63 + 2^64, 2^64, 2^64 + 5.
+        {"-9223372036854775808", 0, reason::number_range},
+        {"9223372036854775808", 0, reason::number_range},
+        {"-27670116110564327424", 0, reason::number_range},
+        {"18446744073709551616", 0, reason::number_range},
+        {"-18446744073709551621", 0, reason::number_range},
+        {nines, 0, reason::number_range},
+        {"-0000000000000000000000000000009223372036854775808", 0, reason::number_range},
         {"", 0, reason::number},
         {"-", 0, reason::number},
         {"0x10", 0, reason::number},

@@ -502,6 +502,40 @@ void expect_nothing_for_the_shell(Terminal& t, const char* what)
     EXPECT_TRUE(same_modes(t.modes(), t.modes_before())) << what;
 }
 
+// Fields typed on the line of an entry past those the pass takes go with
+// the key: the next pass asks for its own. A whole pass typed on one line
+// is one pass all the same.
+TEST(Terminal, FieldsTypedAheadGoWithTheKey)
+{
+    struct Case {
+        const char* what;
+        std::string date1, date2;  // typed at the first prompt of each date
+    };
+    const Case cases[] = {
+        {"two passes on one line", "1 2 2011 5 3 2011 7 8 1999 9 9 1999\r", ""},
+        {"two passes on one line, as dates are shown", "1.2.2011 5.3.2011 7.8.1999 9.9.1999\r", ""},
+        {"the second date and more", "1 2 2011\r", "5 3 2011 7 8 1999\r"},
+        {"a field too many", "1 2 2011 5 3 2011 7\r", ""},
+    };
+    for (const auto& c : cases) {
+        Terminal t("xterm");
+        t.read_until(" D : ");
+        t.type(c.date1);
+        if (!c.date2.empty()) {
+            t.read_until("enter 2: ");
+            t.type(c.date2);
+        }
+        const std::string pass = t.read_until("Press ESC to exit...\r\n");
+        EXPECT_NE(pass.find(" Date interval is 32\r\n"), std::string::npos) << c.what << ":\n" << pass;
+        t.wait_key_mode(true);
+        t.type("x");
+        expect_clean_entry(t, c.what);
+        t.wait_key_mode(true);
+        escape_and_exit(t);
+        if (failed()) return;
+    }
+}
+
 TEST(Terminal, UnmarkedPasteAtTheKeyWaitIsOneKey)
 {
     for (const auto& paste : kUnmarkedPastes) {
@@ -554,6 +588,48 @@ TEST(Terminal, MarkedPasteIsOneKeyWhateverItsPauses)
             }
             if (at_pause) expect_nothing_for_the_shell(t, c.what);
             else expect_clean_entry(t, c.what);
+            if (failed()) return;
+        }
+    }
+}
+
+// A marked paste whose end marker never comes, or the start marker in the
+// text of a paste that the terminal did not mark: the paste ends when none
+// of it has come for the open paste's quiet time, and what is typed after
+// that is keys again. Pieces further apart than the quiet time of keys
+// are still the paste's.
+TEST(Terminal, OpenPasteEndsAtAQuietGap)
+{
+    static_assert(3 * console::kQuietMs < console::kOpenPasteQuietMs);
+    const std::string start(kPasteStart);
+    struct Case {
+        const char* what;
+        std::vector<std::string> pieces;  // a pause of three quiet times after each but the last
+    };
+    const Case cases[] = {
+        {"the start marker alone", {start}},
+        {"no end marker", {start + "12.3.2011\r", "1 1 2011\r", pasted_text(5000)}},
+        {"an end marker cut short", {start + "1 1 2011\r\x1b[201"}},
+        {"the start marker in an unmarked paste", {"12.3.2011\r" + start + "1 1 2011\r", pasted_text(3000)}},
+    };
+    for (const bool at_pause : {false, true}) {
+        for (const auto& c : cases) {
+            Terminal t("xterm");
+            enter_pass(t, "1 2 2011\r", "5 3 2011\r");
+            if (at_pause) to_the_pause(t);
+            t.read_until(kPasteOn);
+            if (failed()) return;
+            for (std::size_t k = 0; k < c.pieces.size(); ++k) {
+                if (k > 0) std::this_thread::sleep_for(3 * std::chrono::milliseconds(console::kQuietMs));
+                EXPECT_TRUE(t.paste(c.pieces[k], c.pieces[k].size())) << c.what;
+            }
+            if (at_pause) {
+                expect_nothing_for_the_shell(t, c.what);
+            } else {
+                expect_clean_entry(t, c.what);
+                t.wait_key_mode(true);
+                escape_and_exit(t);
+            }
             if (failed()) return;
         }
     }

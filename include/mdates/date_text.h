@@ -113,8 +113,10 @@ constexpr NumberField scan_number(const char* p, const char* end) noexcept
         while (significant != p && *significant == '0') ++significant;
         fits = p - significant <= 10 && v <= (negative ? std::uint64_t{1} << 31 : INT32_MAX);
     }
-    const auto value = static_cast<std::int64_t>(v);
-    return NumberField{p, negative ? -value : value, digits, fits};
+    // The sign applied in unsigned arithmetic, which wraps as meant: a
+    // signed negation would overflow where the digits come to 2^63 modulo
+    // 2^64. The value is the signed digits' modulo 2^64.
+    return NumberField{p, static_cast<std::int64_t>(negative ? 0 - v : v), digits, fits};
 }
 
 namespace detail {

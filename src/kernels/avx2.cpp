@@ -18,6 +18,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <utility>
 
 #ifdef MDATES_AVX2
@@ -47,9 +48,14 @@ MDATES_ALWAYS_INLINE std::uint64_t answer_in_batches(const char* p, const char* 
                                                      block_answers::Problems& problems)
 {
     // A window holds any line the reader keeps whole, under 4100 bytes.
+    // Its starts are on the heap, not the stack: 32 KiB is much of a small
+    // stack limit, which glibc gives each thread as its stack too. One for
+    // each thread, from its first block on: one for each call measured half
+    // an instruction a line more.
     constexpr std::size_t kWindow = 8192;
     static_assert(LineReader::kMaxLine + 4 < kWindow);
-    std::uint32_t starts[kWindow + 8];
+    thread_local const std::unique_ptr<std::uint32_t[]> window_starts(new std::uint32_t[kWindow + 8]);
+    std::uint32_t* const starts = window_starts.get();
     const shape_table::Table& shapes = shape_table::kTable;
     bool crowded = true;  // of lines, the last window
     std::uint64_t number = 0;

@@ -7,11 +7,13 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -24,14 +26,21 @@ struct Ran {
 
 // Runs the program with the arguments and `input` as its whole standard
 // input. `stdout_path`, when given, is opened for writing as standard
-// output instead of a pipe (a file, /dev/full).
+// output instead of a pipe (a file, /dev/full). `stack_limit`, when not 0,
+// is the stack limit in bytes that the program starts with (RLIMIT_STACK,
+// as `ulimit -s` sets it).
 inline Ran run_program(const std::vector<std::string>& args, const std::string& input = {},
-                       const char* stdout_path = nullptr)
+                       const char* stdout_path = nullptr, std::size_t stack_limit = 0)
 {
     int to_child[2], from_child[2], errors[2];
     if (pipe(to_child) != 0 || pipe(from_child) != 0 || pipe(errors) != 0) ADD_FAILURE() << "pipe";
     const pid_t pid = fork();
     if (pid == 0) {
+        rlimit stack{};
+        if (stack_limit != 0 && getrlimit(RLIMIT_STACK, &stack) == 0) {
+            stack.rlim_cur = stack_limit;
+            if (setrlimit(RLIMIT_STACK, &stack) != 0) _exit(126);
+        }
         dup2(to_child[0], STDIN_FILENO);
         if (stdout_path) {
             const int fd = open(stdout_path, O_WRONLY | O_CREAT | O_TRUNC, 0644);
