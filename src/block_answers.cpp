@@ -59,7 +59,8 @@ public:
     explicit HeldProblems(Held& held) : held_(held) {}
     void add(std::uint64_t line, const Problem& problem) override
     {
-        held_.problems.push_back({line, diagnostics::describe(problem)});
+        diagnostics::append_description(held_.descriptions, problem);
+        held_.problems.push_back({line, held_.descriptions.size()});
     }
 
 private:
@@ -80,10 +81,13 @@ Problem general_line(std::string_view line, const operation::Settings& settings,
 
 void Reported::add(std::uint64_t line, const Problem& problem)
 {
+    // Gathered up to this much: larger writes save little more.
+    constexpr std::size_t kGathered = std::size_t{1} << 16;
     any = true;
     if (out_.error()) return;
     if (watched_) out_.flush();
-    diagnostics::report_line(name_, first + line, diagnostics::describe(problem));
+    messages_.add(first + line, problem);
+    if (watched_ || messages_.size() >= kGathered) messages_.flush();
 }
 
 void Held::grow(std::size_t n)

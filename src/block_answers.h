@@ -3,6 +3,7 @@
 // the kernel in use (kernels/kernel.h), the rest by the general path.
 #pragma once
 
+#include "diagnostics.h"
 #include "problem.h"
 #include "settings.h"
 
@@ -28,37 +29,44 @@ protected:
     ~Problems() = default;
 };
 
-// Each problem said as it comes, with its line's number in the file; once
-// output is lost, nothing more is said of lines. Through a terminal
-// (watched), after the results of the lines before it.
+// Each problem said with its line's number in the file, gathered into the
+// file's messages, which are written when they grow large and after each
+// block (the caller's flush()); once output is lost, nothing more is said
+// of lines. Through a terminal (watched), each as it comes, after the
+// results of the lines before it.
 class Reported final : public Problems {
 public:
-    Reported(const char* name, OutputBuffer& out, bool watched) : name_(name), out_(out), watched_(watched) {}
+    Reported(diagnostics::LineMessages& messages, OutputBuffer& out, bool watched)
+        : messages_(messages), out_(out), watched_(watched)
+    {
+    }
 
     void add(std::uint64_t line, const diagnostics::Problem& problem) override;
+    void flush() { messages_.flush(); }
 
     std::uint64_t first = 0;  // the number of the line before the block
     bool any = false;
 
 private:
-    const char* name_;
+    diagnostics::LineMessages& messages_;
     OutputBuffer& out_;
     bool watched_;
 };
 
 // Answers held for a while in memory, as a thread makes them, with the
-// problems described.
+// problems described, one after the other in `descriptions`.
 class Held {
 public:
     struct Problem {
         std::uint64_t line;
-        std::string text;  // as diagnostics::describe gives it
+        std::size_t end;  // of its description
     };
 
     void clear() noexcept
     {
         size_ = 0;
         problems.clear();
+        descriptions.clear();
     }
 
     char* room(std::size_t n)
@@ -72,6 +80,7 @@ public:
     std::size_t size() const noexcept { return size_; }
 
     std::vector<Problem> problems;
+    std::string descriptions;  // as diagnostics::describe gives them
 
 private:
     // Twice as large, or larger, keeping what is there; never cleared, as

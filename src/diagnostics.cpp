@@ -3,6 +3,8 @@
 #include "streams.h"
 #include "system_io.h"
 
+#include <mdates/date_text.h>
+
 namespace diagnostics {
 
 namespace {
@@ -11,17 +13,27 @@ namespace {
 // may be thousands of bytes, and the message shows where it went wrong.
 constexpr std::size_t kShown = 48;
 
+constexpr bool shown_as_it_is(unsigned char c) { return c >= 0x20 && c < 0x7f && c != '\\'; }
+
+// The runs of bytes shown as they are, each appended whole.
 void append_escaped(std::string& out, std::string_view text)
 {
-    for (const char ch : text) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (c >= 0x20 && c < 0x7f && c != '\\') {
-            out += ch;
-        } else {
-            const char hex[] = {'\\', 'x', "0123456789abcdef"[c >> 4], "0123456789abcdef"[c & 15]};
-            out.append(hex, 4);
-        }
+    while (!text.empty()) {
+        std::size_t run = 0;
+        while (run < text.size() && shown_as_it_is(static_cast<unsigned char>(text[run]))) ++run;
+        out.append(text.data(), run);
+        if (run == text.size()) return;
+        const auto c = static_cast<unsigned char>(text[run]);
+        const char hex[] = {'\\', 'x', "0123456789abcdef"[c >> 4], "0123456789abcdef"[c & 15]};
+        out.append(hex, 4);
+        text.remove_prefix(run + 1);
     }
+}
+
+void append_number(std::string& out, std::uint64_t n)
+{
+    char digits[24];
+    out.append(digits, static_cast<std::size_t>(date_text::write_number(digits, static_cast<std::int64_t>(n)) - digits));
 }
 
 }  // namespace
@@ -52,7 +64,7 @@ Message& Message::operator<<(std::string_view text)
 
 Message& Message::operator<<(std::uint64_t n)
 {
-    line_ += std::to_string(n);
+    append_number(line_, n);
     return *this;
 }
 
@@ -67,19 +79,61 @@ void append_quoted(std::string& out, std::string_view text)
 
 }  // namespace
 
-std::string describe(const Problem& problem)
+void append_description(std::string& out, const Problem& problem)
 {
-    std::string s = problem.what;
+    out += problem.what;
     if (problem.text.data()) {
-        s += ": ";
-        append_quoted(s, problem.text);
+        out += ": ";
+        append_quoted(out, problem.text);
     }
     if (problem.why) {
-        s += " (";
-        s += problem.why;
-        s += ")";
+        out += " (";
+        out += problem.why;
+        out += ")";
     }
+}
+
+std::string describe(const Problem& problem)
+{
+    std::string s;
+    append_description(s, problem);
     return s;
+}
+
+LineMessages::LineMessages(std::string_view file)
+{
+    prefix_ = kProgram;
+    prefix_ += ": ";
+    append_escaped(prefix_, file);
+    prefix_ += ':';
+}
+
+void LineMessages::start(std::uint64_t line)
+{
+    text_ += prefix_;
+    append_number(text_, line);
+    text_ += ": ";
+}
+
+void LineMessages::add(std::uint64_t line, const Problem& problem)
+{
+    start(line);
+    append_description(text_, problem);
+    text_ += '\n';
+}
+
+void LineMessages::add(std::uint64_t line, std::string_view description)
+{
+    start(line);
+    text_ += description;
+    text_ += '\n';
+}
+
+void LineMessages::flush()
+{
+    if (text_.empty()) return;
+    system_io::write_all(system_io::kStandardError, text_.data(), text_.size());
+    text_.clear();
 }
 
 Message& Message::operator<<(const Problem& problem) { return *this << describe(problem); }
@@ -105,13 +159,6 @@ void Message::send()
 {
     line_ += '\n';
     system_io::write_all(system_io::kStandardError, line_.data(), line_.size());
-}
-
-void report_line(std::string_view file, std::uint64_t line, std::string_view description)
-{
-    Message m;
-    m.at(file, line) << description;
-    m.send();
 }
 
 void report_error(std::string_view name, int error)

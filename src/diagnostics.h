@@ -46,8 +46,29 @@ private:
 // "what: 'text' (why)", as a message shows the problem.
 std::string describe(const Problem& problem);
 
-// "FILE:LINE: DESCRIPTION", of a line of a file, as one message.
-void report_line(std::string_view file, std::uint64_t line, std::string_view description);
+// "what: 'text' (why)" appended to out.
+void append_description(std::string& out, const Problem& problem);
+
+// The messages of the lines of one file, "mdates: FILE:LINE: DESCRIPTION"
+// each, gathered to be written a few at once: a file of bad lines would
+// otherwise cost a write for each. The part of the file is made once.
+class LineMessages {
+public:
+    explicit LineMessages(std::string_view file);
+
+    void add(std::uint64_t line, const Problem& problem);
+    void add(std::uint64_t line, std::string_view description);
+
+    // Writes what is gathered, in one write.
+    void flush();
+    std::size_t size() const noexcept { return text_.size(); }
+
+private:
+    void start(std::uint64_t line);
+
+    std::string prefix_;  // "mdates: FILE:"
+    std::string text_;
+};
 
 // "NAME: REASON", with the system's reason for an errno value.
 void report_error(std::string_view name, int error);

@@ -19,7 +19,8 @@ int run_here(LineReader& lines, const char* name, const operation::Settings& set
              OutputBuffer& out)
 {
     Chunk chunk;
-    block_answers::Reported problems(name, out, watched);
+    diagnostics::LineMessages messages(name);
+    block_answers::Reported problems(messages, out, watched);
     for (;;) {
         const LineReader::Next got = lines.next(chunk);
         if (got == LineReader::Next::end) break;
@@ -28,6 +29,7 @@ int run_here(LineReader& lines, const char* name, const operation::Settings& set
             return diagnostics::kFailed;
         }
         problems.first += block_answers::answer(chunk.begin(), chunk.end(), settings, out, problems);
+        problems.flush();  // the block's messages in one write
         if (out.error()) break;
     }
     return problems.any ? diagnostics::kFailed : diagnostics::kDone;
@@ -46,7 +48,7 @@ int run_file(const char* name, const operation::Settings& settings, unsigned job
     // Through a terminal, each result as soon as its line is read; else in
     // blocks.
     const bool watched = system_io::is_terminal(system_io::kStandardOutput);
-    LineReader lines(fd, watched ? &out : nullptr);
+    LineReader lines(fd, out, watched);
     std::uint64_t size = 0;
     const bool threads = jobs > 1 && !watched && system_io::regular_file_size(fd, size) && file_threads::worth_threads(size);
     int status = threads ? file_threads::run(lines, name, settings, jobs, size, out) : file_threads::kNoThreads;

@@ -141,6 +141,7 @@ int run(LineReader& lines, const char* name, const operation::Settings& settings
     int status = diagnostics::kDone;
     std::uint64_t number = 0;
     std::size_t in_flight = 0, oldest = 0;
+    diagnostics::LineMessages messages(name);
 
     // The oldest block's answers and messages, in order.
     auto write_oldest = [&] {
@@ -155,18 +156,23 @@ int run(LineReader& lines, const char* name, const operation::Settings& settings
             // line starts that this thread keeps (32 KiB).
             work.out_of_memory = false;
             work.answers.clear();
-            block_answers::Reported said(name, out, false);
+            block_answers::Reported said(messages, out, false);
             said.first = number;
             number += block_answers::answer(work.chunk.begin(), work.chunk.end(), settings, out, said);
+            said.flush();
             if (said.any) status = diagnostics::kFailed;
             return;
         }
         out.write(std::string_view(work.answers.data(), work.answers.size()));
         if (out.error()) return;
+        std::size_t from = 0;
         for (const auto& problem : work.answers.problems) {
-            diagnostics::report_line(name, number + problem.line, problem.text);
+            messages.add(number + problem.line,
+                         std::string_view(work.answers.descriptions).substr(from, problem.end - from));
+            from = problem.end;
             status = diagnostics::kFailed;
         }
+        messages.flush();  // the block's messages in one write
         number += work.lines;
     };
 

@@ -4,6 +4,7 @@
 #include "system_io.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <new>
 
@@ -20,6 +21,13 @@ Chunk::Chunk(std::size_t block_size) : block_size_(block_size)
     block_ = p + kCarryRoom;
     std::memset(p, 0, kCarryRoom);
     std::memset(block_ + block_size, 0, padding::kBack);
+}
+
+LineReader::LineReader(int fd, OutputBuffer& out, bool watched)
+    : fd_(fd), out_(out), watched_(watched), may_wait_(true), carry_(new char[kKept])
+{
+    std::uint64_t size;
+    may_wait_ = !system_io::regular_file_size(fd, size);
 }
 
 void LineReader::keep(const char* from, std::size_t size) noexcept
@@ -47,7 +55,7 @@ LineReader::Next LineReader::next(Chunk& chunk) noexcept
             skipping_ = false;
             return Next::block;
         }
-        if (before_wait_) before_wait_->flush();
+        if (watched_ || (may_wait_ && system_io::would_wait(fd_))) out_.flush();
         const long n = system_io::read_some(fd_, chunk.block_, chunk.block_size_);
         if (n < 0) {
             error_ = errno;

@@ -70,9 +70,11 @@ public:
 
     enum class Next { block, end, error };
 
-    // before_wait is flushed before each read that may wait for input, so
-    // that a person watching sees the results of the lines so far.
-    LineReader(int fd, OutputBuffer* before_wait) : fd_(fd), before_wait_(before_wait), carry_(new char[kKept]) {}
+    // `out` is flushed before each read that would wait for input (from a
+    // pipe, a terminal), so that the results of the lines so far come out
+    // as a slow producer's lines come in, and, when `watched` (a person
+    // sees them on a terminal), before every read.
+    LineReader(int fd, OutputBuffer& out, bool watched);
     LineReader(const LineReader&) = delete;
     LineReader& operator=(const LineReader&) = delete;
 
@@ -96,7 +98,9 @@ private:
     void keep(const char* from, std::size_t size) noexcept;
 
     int fd_;
-    OutputBuffer* before_wait_;
+    OutputBuffer& out_;
+    bool watched_;
+    bool may_wait_;  // not a regular file
     bool eof_ = false;
     bool skipping_ = false;  // the rest of a line too long is still to come
     int error_ = 0;

@@ -8,6 +8,9 @@
 #include <fcntl.h>
 #include <io.h>
 #include <sys/stat.h>
+#define WIN32_LEAN_AND_MEAN
+#define NOMINMAX
+#include <windows.h>
 #else
 #include <fcntl.h>
 #include <poll.h>
@@ -45,6 +48,20 @@ bool write_all(int fd, const char* data, std::size_t size) noexcept
 }
 
 int open_for_reading(const char* path) noexcept { return _open(path, _O_RDONLY | _O_BINARY); }
+
+bool would_wait(int fd) noexcept
+{
+    const HANDLE h = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
+    if (h == INVALID_HANDLE_VALUE) return false;
+    switch (GetFileType(h)) {
+    case FILE_TYPE_PIPE: {
+        DWORD available = 0;
+        return PeekNamedPipe(h, nullptr, 0, nullptr, &available, nullptr) && available == 0;
+    }
+    case FILE_TYPE_CHAR: return true;  // a console waits for its keys
+    default: return false;
+    }
+}
 void close(int fd) noexcept { _close(fd); }
 bool is_terminal(int fd) noexcept { return _isatty(fd) != 0; }
 
@@ -114,6 +131,16 @@ int open_for_reading(const char* path) noexcept
 }
 
 void close(int fd) noexcept { ::close(fd); }
+
+bool would_wait(int fd) noexcept
+{
+    pollfd p{fd, POLLIN, 0};
+    while (true) {
+        const int ready = poll(&p, 1, 0);
+        if (ready >= 0) return ready == 0;
+        if (errno != EINTR) return false;
+    }
+}
 bool is_terminal(int fd) noexcept { return isatty(fd) != 0; }
 
 bool regular_file_size(int fd, std::uint64_t& size) noexcept

@@ -28,6 +28,10 @@ void close(int fd) noexcept;
 
 bool is_terminal(int fd) noexcept;
 
+// Whether a read of fd would wait now, for input that has not come yet: a
+// pipe or a terminal with nothing in it. False when it cannot tell.
+bool would_wait(int fd) noexcept;
+
 // Whether fd is a regular file, and its size then.
 bool regular_file_size(int fd, std::uint64_t& size) noexcept;
 

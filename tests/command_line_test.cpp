@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <utility>
 #include <cstdlib>
 #include <cstdio>
 #include <ctime>
@@ -520,6 +522,50 @@ TEST(Stack, ASmallStackLimitGivesTheSame)
         EXPECT_TRUE(limited.out == usual.out) << line << ": the output differs";
         EXPECT_TRUE(limited.err == usual.err) << line << ": " << limited.err.substr(0, 200);
     }
+}
+
+// Fed by a slow producer through a pipe, the program writes each line's
+// result before it waits for the next line, so that it works as a filter.
+TEST(Files, ASlowProducerGetsEachResultBeforeTheNextLine)
+{
+    int to_child[2], from_child[2];
+    ASSERT_EQ(pipe(to_child), 0);
+    ASSERT_EQ(pipe(from_child), 0);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(to_child[0], STDIN_FILENO);
+        dup2(from_child[1], STDOUT_FILENO);
+        const int null = open("/dev/null", O_WRONLY);
+        dup2(null, STDERR_FILENO);
+        for (const int fd : {to_child[0], to_child[1], from_child[0], from_child[1], null}) close(fd);
+        execl(MDATES_PROGRAM, "mdates", "-f", "-", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(to_child[0]);
+    close(from_child[1]);
+    const std::pair<std::string, std::string> lines[] = {
+        {"1.2.2011 5\n", "6.2.2011\n"}, {"2011-02-01 2011-03-05\n", "32\n"}, {"\n", "\n"}, {"x\n", "\n"}};
+    for (const auto& [line, result] : lines) {
+        ASSERT_EQ(write(to_child[1], line.data(), line.size()), static_cast<ssize_t>(line.size()));
+        std::string got;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (got.size() < result.size() && std::chrono::steady_clock::now() < deadline) {
+            pollfd p{from_child[0], POLLIN, 0};
+            if (poll(&p, 1, 100) <= 0) continue;
+            char buf[64];
+            const ssize_t n = read(from_child[0], buf, sizeof buf);
+            if (n <= 0) break;
+            got.append(buf, static_cast<std::size_t>(n));
+        }
+        EXPECT_EQ(got, result) << "before the line after '" << line << "' came";
+    }
+    close(to_child[1]);
+    char rest[64];
+    EXPECT_EQ(read(from_child[0], rest, sizeof rest), 0);
+    close(from_child[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1);
 }
 
 TEST(Files, AFileThatCannotBeReadIsNamed)
