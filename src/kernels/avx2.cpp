@@ -74,20 +74,18 @@ MDATES_ALWAYS_INLINE std::uint64_t answer_in_batches(const char* p, const char* 
         batch::Read* ahead = &reads[1];
         std::size_t i = 0;
         if (kLines <= lines) batch::read(shapes, p, starts, *read);
-        while (i + kLines <= lines) {
+        for (; i + kLines <= lines; i += kLines) {
             if (i + 2 * kLines <= lines) batch::read(shapes, p, starts + i + kLines, *ahead);
-            char* at = out.room(batch::kRoom);
-            const unsigned n = batch::answer(*read, at, settings);
-            out.commit(at);
-            number += n;
-            i += n;
-            if (n == kLines) {
-                std::swap(read, ahead);
-                continue;
-            }
-            block_loop::answer_line<Lines>(p + starts[i], end, settings, out, problems, ++number);
-            ++i;
-            if (i + kLines <= lines) batch::read(shapes, p, starts + i, *read);  // not the lines read ahead
+            // A line the batch does not take, answered by the path of a
+            // single line in its place.
+            auto alone = [&](unsigned k, char* at) {
+                out.commit(at);
+                block_loop::answer_line<Lines>(p + starts[i + k], end, settings, out, problems, number + k + 1);
+                return out.room(batch::kRoom);
+            };
+            out.commit(batch::answer(*read, out.room(batch::kRoom), settings, alone));
+            number += kLines;
+            std::swap(read, ahead);
         }
         for (; i < lines; ++i) block_loop::answer_line<Lines>(p + starts[i], end, settings, out, problems, ++number);
         p += starts[lines];

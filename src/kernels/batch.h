@@ -9,12 +9,12 @@
 // are apart, so that the caller reads the next batch before it answers
 // this one.
 //
-// The lines are answered in order up to the first one the batch does not
-// take: a line of no shape of the table, a date off the calendar; that
-// line and those after it are left to the caller, which answers the next
-// one by the path of a single line. Where the batch answers, it gives the
-// text of that path (tested against the general path, and fuzzed). Not for
-// lenient settings, whose results the batch does not know.
+// The lines are answered in order; each one the batch does not take (a
+// line of no shape of the table, a date off the calendar) is answered in
+// its place by the caller's path of a single line. Where the batch
+// answers, it gives the text of that path (tested against the general
+// path, and fuzzed). Not for lenient settings, whose results the batch
+// does not know.
 #pragma once
 
 #include "calendar_lanes.h"
@@ -318,17 +318,19 @@ MDATES_ALWAYS_INLINE void read(const shape_table::Table& shapes, const char* bas
         detail::read_line(shapes, base + starts[i], starts[i + 1] - starts[i] - 1, read, i);
 }
 
-// Answers the lines read, up to the first line that the batch leaves;
-// returns their number, with out moved past their results. out has kRoom
-// bytes of room.
-MDATES_ALWAYS_INLINE unsigned answer(const Read& read, char*& out, const operation::Settings& settings) noexcept
+// Answers the eight lines read, at out, in order: each line the batch
+// takes by the text it computes, each other one by other(i, at), which
+// writes the answer of line i at `at` and returns the place after it, or
+// another place with as much room after it. Returns the place after the
+// last. out has kRoom bytes of room.
+template <class Other>
+MDATES_ALWAYS_INLINE char* answer(const Read& read, char* out, const operation::Settings& settings,
+                                  Other&& other)
 {
     using namespace detail;
-    if (read.wrong[0] != 0) return 0;
     Results results;
     LineTexts texts;
     const std::uint32_t answered = compute(read, settings, results, texts);
-    const auto n = static_cast<unsigned>(__builtin_ctz(~answered));
     // The lengths in 64 bits, each added to the place of output from
     // memory: the compiler would take each out of the vector, which costs
     // more.
@@ -337,30 +339,31 @@ MDATES_ALWAYS_INLINE unsigned answer(const Read& read, char*& out, const operati
     store(length + 4, _mm256_cvtepi32_epi64(_mm256_extracti128_si256(texts.length, 1)));
     asm("" : "+m"(length));
     char* at = out;
-    if (n == kLines && results.apart == 0) [[likely]] {
+    if (answered == (1u << kLines) - 1 && results.apart == 0) [[likely]] {
 #pragma GCC unroll 8
         for (unsigned i = 0; i < kLines; ++i) {
             put(at, line_text(texts, i));
             at += length[i];
         }
-    } else {
-        alignas(32) char text[kLines][16];
+        return at;
+    }
+    alignas(32) char text[kLines][16];
 #pragma GCC unroll 4
-        for (unsigned i = 0; i < 4; ++i) {
-            _mm_store_si128(reinterpret_cast<__m128i*>(text[i]), line_text(texts, i));
-            _mm_store_si128(reinterpret_cast<__m128i*>(text[i + 4]), line_text(texts, i + 4));
-        }
-        for (unsigned i = 0; i < n; ++i) {
-            if (results.apart >> i & 1) {
-                at = write_apart(at, read, results, i, settings);
-            } else {
-                put(at, _mm_load_si128(reinterpret_cast<const __m128i*>(text[i])));
-                at += length[i];
-            }
+    for (unsigned i = 0; i < 4; ++i) {
+        _mm_store_si128(reinterpret_cast<__m128i*>(text[i]), line_text(texts, i));
+        _mm_store_si128(reinterpret_cast<__m128i*>(text[i + 4]), line_text(texts, i + 4));
+    }
+    for (unsigned i = 0; i < kLines; ++i) {
+        if (!(answered >> i & 1)) {
+            at = other(i, at);
+        } else if (results.apart >> i & 1) {
+            at = write_apart(at, read, results, i, settings);
+        } else {
+            put(at, _mm_load_si128(reinterpret_cast<const __m128i*>(text[i])));
+            at += length[i];
         }
     }
-    out = at;
-    return n;
+    return at;
 }
 
 MDATES_END_AVX2
