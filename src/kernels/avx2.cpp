@@ -1,7 +1,7 @@
-// The avx2 kernel: a line at a time by the table of shapes (shape_table.h)
-// and else by the single-line kernel over AVX2's classifier; and, unless
-// lenient, eight lines at a time (batch.h) where a batch takes them, the
-// starts of a window's lines found first (line_starts.h).
+// The avx2 kernel: eight lines at a time (batch.h) where a batch takes
+// them, the starts of a window's lines found first (line_starts.h); the
+// others a line at a time by the table of shapes (shape_table.h) and else
+// by the single-line kernel over AVX2's classifier.
 #include "batch.h"
 #include "block_loop.h"
 #include "instruction_sets.h"
@@ -99,8 +99,7 @@ template <class Out>
 [[gnu::flatten]] std::uint64_t answer_block(const char* begin, const char* end, const operation::Settings& settings,
                                             Out& out, block_answers::Problems& problems)
 {
-    if (!settings.lenient) return answer_in_batches(begin, end, settings, out, problems);
-    return block_loop::answer_each<Lines>(begin, end, settings, out, problems);
+    return answer_in_batches(begin, end, settings, out, problems);
 }
 
 const char* answer_line(const char* p, const char* limit, char*& out, const operation::Settings& settings) noexcept

@@ -13,8 +13,11 @@
 // line of no shape of the table, a date off the calendar) is answered in
 // its place by the caller's path of a single line. Where the batch
 // answers, it gives the text of that path (tested against the general
-// path, and fuzzed). Not for lenient settings, whose results the batch
-// does not know.
+// path, and fuzzed). It takes dates of the calendar only, whose results
+// are the same whether the settings are lenient or not: a shift from such
+// a date by a COUNT of six digits stays within the years and is exact
+// either way, and an interval of the years 0 to 9999 is far from the
+// lenient limit of 2147483647.
 #pragma once
 
 #include "calendar_lanes.h"
