@@ -9,6 +9,7 @@
 #include "line_bytes.h"
 #include "line_reader.h"
 #include "line_starts.h"
+#include "normal_form.h"
 #include "shape_table.h"
 #include "single_line.h"
 
@@ -18,6 +19,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <utility>
 
@@ -48,16 +50,20 @@ MDATES_ALWAYS_INLINE std::uint64_t answer_in_batches(const char* p, const char* 
                                                      block_answers::Problems& problems)
 {
     // A window holds any line the reader keeps whole, under 4100 bytes.
-    // Its starts are on the heap, not the stack: 32 KiB is much of a small
-    // stack limit, which glibc gives each thread as its stack too. One for
-    // each thread, from its first block on: one for each call measured half
-    // an instruction a line more.
+    // Its starts, and its lines' normal form, are on the heap, not the
+    // stack: 32 KiB is much of a small stack limit, which glibc gives each
+    // thread as its stack too. One for each thread, from its first block
+    // on: one for each call measured half an instruction a line more.
     constexpr std::size_t kWindow = 8192;
     static_assert(LineReader::kMaxLine + 4 < kWindow);
-    thread_local const std::unique_ptr<std::uint32_t[]> window_starts(new std::uint32_t[kWindow + 8]);
+    thread_local const std::unique_ptr<std::uint32_t[]> window_starts(new std::uint32_t[2 * (kWindow + 8)]);
+    thread_local const std::unique_ptr<char[]> normal_lines(new char[padding::kFront + normal_form::room(kWindow)]());
     std::uint32_t* const starts = window_starts.get();
+    std::uint32_t* const normal_starts = starts + kWindow + 8;
+    const char* const normal = normal_lines.get() + padding::kFront;
     const shape_table::Table& shapes = shape_table::kTable;
-    bool crowded = true;  // of lines, the last window
+    bool crowded = true;         // of lines, the last window
+    bool in_normal_form = false;  // the last window, read so
     std::uint64_t number = 0;
     while (p != end) {
         const char* const window_end = static_cast<std::size_t>(end - p) > kWindow ? p + kWindow : end;
@@ -66,6 +72,26 @@ MDATES_ALWAYS_INLINE std::uint64_t answer_in_batches(const char* p, const char* 
             p = block_loop::answer_line<Lines>(p, end, settings, out, problems, ++number);
             continue;
         }
+        // The lines as the batch reads them: as they are, or in their normal
+        // form from the first batch that leaves a line in a window worth it,
+        // and in the windows after it, which are nearly always alike.
+        auto to_normal_form = [&](std::size_t from) {
+            char* to = normal_lines.get() + padding::kFront + (from == 0 ? 0 : normal_starts[from]);
+            for (std::size_t k = from; k < lines; ++k) {
+                normal_starts[k] = static_cast<std::uint32_t>(to - normal);
+                to = normal_form::write_line(p + starts[k], starts[k + 1] - starts[k] - 1, to);
+            }
+            normal_starts[lines] = static_cast<std::uint32_t>(to - normal);
+            std::memset(to, 0, padding::kBack);
+        };
+        const char* base = p;
+        const std::uint32_t* base_starts = starts;
+        bool looked = in_normal_form;
+        if (in_normal_form) {
+            to_normal_form(0);
+            base = normal;
+            base_starts = normal_starts;
+        }
         // Each batch is read before the one before it is answered, so
         // that the reading overlaps the arithmetic of the other.
         constexpr std::size_t kLines = batch::kLines;
@@ -73,19 +99,40 @@ MDATES_ALWAYS_INLINE std::uint64_t answer_in_batches(const char* p, const char* 
         batch::Read* read = &reads[0];  // the lines from i
         batch::Read* ahead = &reads[1];
         std::size_t i = 0;
-        if (kLines <= lines) batch::read(shapes, p, starts, *read);
+        if (kLines <= lines) batch::read(shapes, base, base_starts, *read);
         for (; i + kLines <= lines; i += kLines) {
-            if (i + 2 * kLines <= lines) batch::read(shapes, p, starts + i + kLines, *ahead);
+            if (i + 2 * kLines <= lines) batch::read(shapes, base, base_starts + i + kLines, *ahead);
             // A line the batch does not take, answered by the path of a
-            // single line in its place.
+            // single line in its place: in its normal form where the batch
+            // read that, else, or when that path leaves it, as it is.
+            bool left = false;
             auto alone = [&](unsigned k, char* at) {
+                left = true;
+                const std::size_t line = i + k;
+                if (base == normal) {
+                    char* result = at;
+                    if (Lines::answer(normal + normal_starts[line], normal + normal_starts[lines], result, settings))
+                        return result;
+                }
                 out.commit(at);
-                block_loop::answer_line<Lines>(p + starts[i + k], end, settings, out, problems, number + k + 1);
+                block_loop::answer_line<Lines>(p + starts[line], end, settings, out, problems, number + k + 1);
                 return out.room(batch::kRoom);
             };
             out.commit(batch::answer(*read, out.room(batch::kRoom), settings, alone));
             number += kLines;
             std::swap(read, ahead);
+            if (left && !looked) {
+                looked = true;
+                const std::size_t next = i + kLines;
+                if (next < lines && normal_form::worth(p + starts[next], p + starts[lines])) {
+                    normal_starts[next] = 0;
+                    to_normal_form(next);
+                    base = normal;
+                    base_starts = normal_starts;
+                    in_normal_form = true;
+                    if (next + kLines <= lines) batch::read(shapes, base, base_starts + next, *read);  // again
+                }
+            }
         }
         for (; i < lines; ++i) block_loop::answer_line<Lines>(p + starts[i], end, settings, out, problems, ++number);
         p += starts[lines];
