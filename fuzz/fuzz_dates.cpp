@@ -1,10 +1,13 @@
-// Arbitrary fields and counts into the date arithmetic, and arbitrary text
-// into the date reader and as a line of a file. Under the sanitizers any
+// Arbitrary fields and counts into the date arithmetic, arbitrary text
+// into the date reader and as a line of a file, and an arbitrary format
+// writing the date and reading the text. Under the sanitizers any
 // undefined behaviour stops the run; where one-day stepping stays short,
 // the results must equal it; whatever the reader takes writes back to text
 // that reads as the same date; a line that the fast path answers gets the
 // general path's answer, for each vector code; and the lines of a block,
-// eight at a time where they can be, get the answers of each line alone.
+// eight at a time where they can be, get the answers of each line alone;
+// a format writes within its bound, and writes and reads by its shorter
+// ways what it does by its general ones.
 #include "block_answers.h"
 #include "common_lines.h"
 #include "line_masks.h"
@@ -13,6 +16,7 @@
 #include "result_text.h"
 #include "stepping.h"
 
+#include <mdates/date_format.h>
 #include <mdates/date_text.h>
 #include <mdates/mdates.h>
 
@@ -72,6 +76,29 @@ void check_text(const std::string& text)
     }
     const auto n = date_text::read_number(text);
     check(n.error != nullptr);  // a date is never a number
+}
+
+// The date written by the format, with its own widths and with any, both
+// ways and within room(); the text read by it, both ways.
+void check_format(const std::string& format_text, Tdmy t, date_text::FieldWidths widths, const std::string& text)
+{
+    const date_text::DateFormat format(format_text);
+    if (format.error()) {
+        check(format.error_at() <= format_text.size());
+        return;
+    }
+    for (const auto w : {date_text::kOwnWidths, widths}) {
+        std::vector<char> fast(format.room() + 8, '#'), general(format.room(), '#');
+        const char* end = format.write(fast.data(), t, w);
+        const char* general_end = format.write_general(general.data(), t, w);
+        check(static_cast<std::size_t>(end - fast.data()) <= format.max_length());
+        check(std::string_view(fast.data(), static_cast<std::size_t>(end - fast.data())) ==
+              std::string_view(general.data(), static_cast<std::size_t>(general_end - general.data())));
+        check(std::string_view(fast.data() + format.room(), 8) == "########");
+    }
+    const auto r = format.read(text), g = format.read_general(text);
+    check((r.error == nullptr) == (g.error == nullptr) && (r.error == nullptr || r.error == g.error));
+    if (!r.error) check(r.date == g.date && r.widths == g.widths);
 }
 
 Tdmy fixed_today() { return Tdmy{24, 12, 2026}; }
@@ -211,7 +238,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool signed_interval = in.ConsumeBool();
     const auto output =
         in.PickValueInArray({operation::Output::as_given, operation::Output::dmy, operation::Output::iso});
+    const date_text::FieldWidths widths{in.ConsumeIntegral<std::uint8_t>(), in.ConsumeIntegral<std::uint8_t>(),
+                                        in.ConsumeIntegral<std::uint8_t>(), in.ConsumeIntegral<std::uint8_t>()};
+    const std::string format = in.ConsumeRandomLengthString(64);
     const std::string text = in.ConsumeRemainingBytesAsString();
+    check_format(format, a, widths, text);
     check_text(text);
     check_line(text, lenient);
     check_block(text, operation::Settings{lenient, signed_interval, output, operation::Today(fixed_today)});
