@@ -79,7 +79,8 @@ void check_text(const std::string& text)
 }
 
 // The date written by the format, with its own widths and with any, both
-// ways and within room(); the text read by it, both ways.
+// ways and within room(); the text read by it, both ways, as far as it
+// goes and whole.
 void check_format(const std::string& format_text, Tdmy t, date_text::FieldWidths widths, const std::string& text)
 {
     const date_text::DateFormat format(format_text);
@@ -96,9 +97,14 @@ void check_format(const std::string& format_text, Tdmy t, date_text::FieldWidths
               std::string_view(general.data(), static_cast<std::size_t>(general_end - general.data())));
         check(std::string_view(fast.data() + format.room(), 8) == "########");
     }
-    const auto r = format.read(text), g = format.read_general(text);
-    check((r.error == nullptr) == (g.error == nullptr) && (r.error == nullptr || r.error == g.error));
+    const char *p = text.data(), *q = text.data();
+    const char* const end = p + text.size();
+    const auto r = format.read_from(p, end), g = format.read_general_from(q, end);
+    check(r.error == g.error && p == q);
     if (!r.error) check(r.date == g.date && r.widths == g.widths);
+    const auto whole = format.read(text), general = format.read_general(text);
+    check(whole.error == general.error);
+    if (!whole.error) check(whole.date == general.date && whole.widths == general.widths);
 }
 
 Tdmy fixed_today() { return Tdmy{24, 12, 2026}; }

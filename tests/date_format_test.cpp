@@ -184,7 +184,7 @@ TEST(ReadFormat, ReadsFieldsAsTheyStand)
     const ReadCase cases[] = {
         {"%d/%m/%Y", "01/02/2011", {1, 2, 2011}, {2, 2, 4, 3}},
         {"%d/%m/%Y", "1/2/2011", {1, 2, 2011}, {1, 1, 4, 3}},
-        {"%d/%m/%Y", " 1/2/44", {1, 2, 44}, {2, 1, 1, 3}},
+        {"%e/%m/%Y", " 1/2/44", {1, 2, 44}, {2, 1, 1, 3}},
         {"%d/%m/%Y", "31/02/2011", {31, 2, 2011}, {2, 2, 4, 3}},
         {"%d/%m/%Y", "00/13/2011", {0, 13, 2011}, {2, 2, 4, 3}},
         {"%d/%m/%Y", "1/2/-0044", {1, 2, -44}, {1, 1, 4, 3}},
@@ -254,7 +254,8 @@ TEST(ReadFormat, RefusesTextsNotInTheFormatAndSaysWhy)
         {"%d/%m/%Y", "1/2/+", format_reason::mismatch},
         {"%d/%m/%Y", "/2/2011", format_reason::mismatch},
         {"%d/%m/%Y", "1//2011", format_reason::mismatch},
-        {"%d/%m/%Y", "  1/2/2011", format_reason::mismatch},
+        {"%d/%m/%Y", " 1/2/2011", format_reason::mismatch},
+        {"%e/%m/%Y", "  1/2/2011", format_reason::mismatch},
         {"%d/%m/%Y", "a1/2/2011", format_reason::mismatch},
         {"%d/%m/%Y", "01/02/20x1", reason::trailing},
         {"%d/%m/%Y", "1/2/2147483648", reason::range},
@@ -280,6 +281,45 @@ TEST(ReadFormat, RefusesTextsNotInTheFormatAndSaysWhy)
         const DateFormat f(c.format);
         for (const auto& r : {f.read(c.text), f.read_general(c.text)})
             EXPECT_STREQ(r.error, c.why) << c.format << " '" << c.text << "' read as " << r.date;
+    }
+}
+
+// A date read as far as the format takes it, as an operand of a line: the
+// rest is left, and a number at the end takes all its digits.
+TEST(ReadFormat, ReadsAsFarAsTheFormatGoes)
+{
+    struct Case {
+        std::string_view format, text;
+        Tdmy date;
+        std::size_t length;  // of the date; 0 when there is none
+    };
+    const Case cases[] = {
+        {"%d/%m/%Y", "01/02/2011", {1, 2, 2011}, 10},
+        {"%d/%m/%Y", "01/02/2011 5", {1, 2, 2011}, 10},
+        {"%d/%m/%Y", "1/2/2011\t5", {1, 2, 2011}, 8},
+        {"%d/%m/%Y", "01/02/2011x", {1, 2, 2011}, 10},
+        {"%d/%m/%Y", "01/02/20115", {1, 2, 20115}, 11},
+        {"%d %b %Y", "01 Feb 2011 5", {1, 2, 2011}, 11},
+        {"%e %b %Y", "1 Feb 2011 5", {1, 2, 2011}, 10},
+        {"%e %b %Y", "1 February 2011 1 Mar 2011", {1, 2, 2011}, 15},
+        {"%Y%m%d", "20110201 20110301", {1, 2, 2011}, 8},
+        {"%d%b%Y", "01feb2011 x", {1, 2, 2011}, 9},
+        {"%d/%m/%Y ", "01/02/2011  \t 5", {1, 2, 2011}, 14},
+        {"%d.%m.%Y", "1.2. 2011", {}, 0},
+        {"%d.%m.%Y", " 1.2.2011", {}, 0},
+    };
+    for (const auto& c : cases) {
+        const DateFormat f(c.format);
+        for (const bool general : {false, true}) {
+            const char* p = c.text.data();
+            const char* const end = p + c.text.size();
+            const auto r = general ? f.read_general_from(p, end) : f.read_from(p, end);
+            EXPECT_EQ(r.error == nullptr, c.length != 0) << c.format << " '" << c.text << "'";
+            EXPECT_EQ(static_cast<std::size_t>(p - c.text.data()), c.length) << c.format << " '" << c.text << "'";
+            if (c.length) {
+                EXPECT_EQ(r.date, c.date) << c.format << " '" << c.text << "'";
+            }
+        }
     }
 }
 
@@ -356,13 +396,14 @@ TEST(ReadFormat, ReadsBackEveryDateItWrites)
 
 // The shorter ways give what the general ones give: writing, on dates
 // valid and not, of every kind of year, with widths of all kinds; reading,
-// on texts the format writes and on their mutations.
+// on texts the format writes and on their mutations, whole and with
+// something after them.
 TEST(DateFormat, TheShorterWaysAgreeWithTheGeneralOnes)
 {
     const std::string_view formats[] = {
         "%a %d %b %Y", "%d/%m/%Y", "%Y%m%d", "%e.%m.%y", "%j %Y", "%Y-%j", "%u %w %V %G", "%F %a",
         "%d%b%Y", "%b %e %Y", "%d.%m.%Y%%", "%y%m%d", "%G-W%V-%u %j", "%d %m %Y %d", "%A %d %B %Y",
-        "on %a %d %b %Y in week %V of %G", "%d  %m\t%Y",
+        "on %a %d %b %Y in week %V of %G", "%d  %m\t%Y", "%d/%m/%Y ", "%b %d %Y", "%Y %b",
     };
     std::mt19937 rng(2026);
     auto field = [&]() -> std::int32_t {
@@ -374,6 +415,7 @@ TEST(DateFormat, TheShorterWaysAgreeWithTheGeneralOnes)
         }
     };
     const char mutations[] = "0123456789/-. \tx+aFebMAYsep%";
+    const std::string_view suffixes[] = {"", " 5", "\t5", "5", "x", "  ", "ruary 2011", " 01/02/2011"};
     for (const auto format : formats) {
         const DateFormat f(format);
         for (int i = 0; i < 20000; ++i) {
@@ -394,6 +436,16 @@ TEST(DateFormat, TheShorterWaysAgreeWithTheGeneralOnes)
             ASSERT_STREQ(fast.error, general.error) << format << " '" << mutated << "'";
             ASSERT_EQ(fast.date, general.date) << format << " '" << mutated << "'";
             ASSERT_EQ(fast.widths, general.widths) << format << " '" << mutated << "'";
+
+            // And as far as it goes, with something after it.
+            mutated += suffixes[rng() % std::size(suffixes)];
+            const char *p = mutated.data(), *q = mutated.data();
+            const char* const end = p + mutated.size();
+            const auto from = f.read_from(p, end), general_from = f.read_general_from(q, end);
+            ASSERT_STREQ(from.error, general_from.error) << format << " '" << mutated << "'";
+            ASSERT_EQ(p, q) << format << " '" << mutated << "'";
+            ASSERT_EQ(from.date, general_from.date) << format << " '" << mutated << "'";
+            ASSERT_EQ(from.widths, general_from.widths) << format << " '" << mutated << "'";
         }
     }
 }

@@ -86,7 +86,8 @@ def text_for(rng, fmt, d):
             k = fmt[i]
             unpadded = not adjacent and rng.random() < 0.4
             if k in "de":
-                text.append(str(d.day) if unpadded else f"{d.day:02}")
+                blank = k == "e" and rng.random() < 0.5  # as %e writes it
+                text.append(str(d.day) if unpadded else f"{d.day:2}" if blank else f"{d.day:02}")
                 py.append("%d")
             elif k == "m":
                 text.append(str(d.month) if unpadded else f"{d.month:02}")

@@ -32,8 +32,12 @@
 // width with its sign, and the name of a month outside 1..12 is "?", as
 // glibc's strftime writes it.
 //
-// Reading takes the whole of a text or nothing, conversion by conversion:
-//   %d %e  the day: one or two digits, or a blank and one digit (as %e writes it);
+// Reading takes the whole of a text or nothing (read), or a date at the
+// start of a text as far as the format goes, leaving the rest, as the
+// operands of a line are read (read_from); conversion by conversion:
+//   %d     the day: one or two digits (with no blank first, which
+//          strptime also takes: here only %e does);
+//   %e     the same, or a blank and one digit, as it writes a day;
 //   %m     the month: one or two digits;
 //   %Y     the year: an optional sign and one or more digits, within 32 bits
 //          (2011, 44, -0044, +12345), as a D.M.Y year;
@@ -418,12 +422,19 @@ public:
     // (read_error) gives that.
     constexpr FormatRead read(std::string_view text) const noexcept;
 
+    // The same for a date at p read as far as the format takes it, as in a
+    // line of operands: p moves past it, and what follows is the caller's
+    // (a number at the end takes all its digits, and a blank at the end of
+    // the format all the blanks). Unmoved when there is no date.
+    constexpr FormatRead read_from(const char*& p, const char* end) const noexcept;
+
     // The general paths, step by step, for any date and text: write and
     // read take a shorter way where they can (a valid date of the years 1
     // to 9998, a text of the format's own widths) and give the same. The
     // tests compare the two.
     constexpr char* write_general(char* out, Tdmy t, FieldWidths widths = kOwnWidths) const noexcept;
     constexpr FormatRead read_general(std::string_view text) const noexcept;
+    constexpr FormatRead read_general_from(const char*& p, const char* end) const noexcept;
 
 private:
     using Conversion = detail::Conversion;
@@ -494,7 +505,7 @@ private:
     // met at most once; one that the format lacks is at fixed_length_, in
     // the slack past the end, so that writing it there changes nothing.
     std::uint8_t fixed_length_ = 0;  // 0 when there is no shorter way
-    bool fixed_read_ = false;        // for a format that reads, of 8 to 16 bytes, no digit in its text
+    bool fixed_read_ = false;        // for a format that reads: see lay_out
     char fixed_text_[kMaxFixed]{};
     std::uint8_t at_[detail::kConversions]{};
     bool blank_day_ = false, month_by_name_ = false, short_year_ = false;
@@ -634,8 +645,9 @@ constexpr void DateFormat::lay_out() noexcept
     needs_iso_week_ = has(C::iso_week) || has(C::iso_year);
 
     // Reading, for a text of 8 to 16 bytes whose literal text holds no
-    // digit (with one, the general reader could take it into a number).
-    if (read_error_ || at < 8 || at > 16) return;
+    // digit (with one, the general reader could take it into a number)
+    // and does not end in a blank (see read_from).
+    if (read_error_ || at < 8 || at > 16 || detail::is_blank(fixed_text_[at - 1])) return;
     for (std::size_t i = 0; i < at; ++i)
         if (kind[i] == 0 && is_digit(fixed_text_[i])) return;
     for (std::size_t w = 0; w < 2; ++w) {
@@ -755,6 +767,32 @@ constexpr FormatRead DateFormat::read(std::string_view text) const noexcept
     return read_general(text);
 }
 
+constexpr FormatRead DateFormat::read_general(std::string_view text) const noexcept
+{
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    const FormatRead r = read_general_from(p, end);
+    return r.error || p == end ? r : not_read(reason::trailing);
+}
+
+// The shorter way when the date's fixed_length_ bytes end the text or a
+// blank follows them: a blank ends every number and name as it ends them,
+// so that the general way would stop there too (unless the format ends in
+// a blank, which would take the blanks that follow).
+constexpr FormatRead DateFormat::read_from(const char*& p, const char* end) const noexcept
+{
+    if constexpr (std::endian::native == std::endian::little) {
+        const auto n = static_cast<std::size_t>(end - p);
+        FormatRead r;
+        if (fixed_read_ && n >= fixed_length_ && (n == fixed_length_ || detail::is_blank(p[fixed_length_])) &&
+            read_fixed(p, r)) [[likely]] {
+            p += fixed_length_;
+            return r;
+        }
+    }
+    return read_general_from(p, end);
+}
+
 // A text of fixed_length_ bytes at p with the literal bytes of the format
 // and digits in its numbers' places; false for any other, which is the
 // general reader's.
@@ -787,12 +825,11 @@ constexpr bool DateFormat::read_fixed(const char* p, FormatRead& r) const noexce
     return true;
 }
 
-constexpr FormatRead DateFormat::read_general(std::string_view text) const noexcept
+constexpr FormatRead DateFormat::read_general_from(const char*& at, const char* end) const noexcept
 {
     using namespace detail;
     if (read_error_) return not_read(read_error_);
-    const char* p = text.data();
-    const char* const end = p + text.size();
+    const char* p = at;
     std::uint32_t day = 0, month = 0, day_of_year = 0;
     std::int32_t year = 0;
     Padding day_padding = Padding::unseen, month_padding = Padding::unseen;
@@ -826,7 +863,7 @@ constexpr FormatRead DateFormat::read_general(std::string_view text) const noexc
         switch (s.conversion) {
         case Conversion::day:
         case Conversion::blank_day:
-            if (p != end && *p == ' ') {  // as %e pads it
+            if (s.conversion == Conversion::blank_day && p != end && *p == ' ') {  // as %e pads it
                 ++p;
                 if (!read_digits(p, end, 1, 1, day, digits)) return not_read(format_reason::mismatch);
                 day_padding = Padding::padded;
@@ -882,7 +919,7 @@ constexpr FormatRead DateFormat::read_general(std::string_view text) const noexc
         default: break;  // none, and those only written, which a format that reads lacks
         }
     }
-    if (p != end) return not_read(reason::trailing);
+    at = p;
     // A day or month whose text shows no padding either way pads as the
     // other does, as in D.M.Y; with neither, the format's own.
     if (day_padding == Padding::unseen) day_padding = month_padding;
