@@ -776,9 +776,9 @@ constexpr FormatRead DateFormat::read_general(std::string_view text) const noexc
 }
 
 // The shorter way when the date's fixed_length_ bytes end the text or a
-// blank follows them: a blank ends every number and name as it ends them,
-// so that the general way would stop there too (unless the format ends in
-// a blank, which would take the blanks that follow).
+// blank follows them: a blank ends every number and every name, so that
+// the general way stops there too (a format that ends in a blank, which
+// would take the blanks that follow, has no shorter way).
 constexpr FormatRead DateFormat::read_from(const char*& p, const char* end) const noexcept
 {
     if constexpr (std::endian::native == std::endian::little) {
