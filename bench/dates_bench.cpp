@@ -1,9 +1,11 @@
 // Cost of the date arithmetic against one-day stepping and against the
-// standard library's day numbers, and of dates as text against the
-// standard library's number conversions. Run bench/ratios.py for the ratios.
+// standard library's day numbers, of dates as text against the standard
+// library's number conversions, and of dates written and read by a user's
+// format. Run bench/ratios.py for the ratios.
 #include "padded_date.h"
 #include "stepping.h"
 
+#include <mdates/date_format.h>
 #include <mdates/date_text.h>
 #include <mdates/mdates.h>
 
@@ -220,6 +222,45 @@ void BM_ToChars(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ToChars)->Name("BM_ToChars/dmy");
+
+// A user's format, compiled once: a date written as '%a %d %b %Y'
+// (Fri 25 Dec 2026), which needs its weekday, and read as '%d/%m/%Y', by
+// the shorter way and by the general one that it is checked against.
+template <bool general>
+void BM_WriteFormat(benchmark::State& state)
+{
+    const date_text::DateFormat format("%a %d %b %Y");
+    const auto& a = starts();
+    std::vector<char> buf(format.room());
+    std::size_t i = 0;
+    for (auto _ : state) {
+        if constexpr (general) benchmark::DoNotOptimize(format.write_general(buf.data(), a[i]));
+        else benchmark::DoNotOptimize(format.write(buf.data(), a[i]));
+        benchmark::ClobberMemory();
+        i = (i + 1) & (kDates - 1);
+    }
+}
+BENCHMARK(BM_WriteFormat<false>)->Name("BM_WriteFormat/a_d_b_Y");
+BENCHMARK(BM_WriteFormat<true>)->Name("BM_WriteFormat/a_d_b_Y_general");
+
+template <bool general>
+void BM_ReadFormat(benchmark::State& state)
+{
+    const date_text::DateFormat format("%d/%m/%Y");
+    std::vector<std::string> text;
+    for (const auto& t : starts()) {
+        std::vector<char> buf(format.room());
+        text.emplace_back(buf.data(), format.write(buf.data(), t));
+    }
+    std::size_t i = 0;
+    for (auto _ : state) {
+        if constexpr (general) benchmark::DoNotOptimize(format.read_general(text[i]));
+        else benchmark::DoNotOptimize(format.read(text[i]));
+        i = (i + 1) & (kDates - 1);
+    }
+}
+BENCHMARK(BM_ReadFormat<false>)->Name("BM_ReadFormat/d_m_Y");
+BENCHMARK(BM_ReadFormat<true>)->Name("BM_ReadFormat/d_m_Y_general");
 
 }  // namespace
 

@@ -24,6 +24,10 @@ CHECKS = [
     ("read ISO / std::from_chars", "BM_ReadDate/iso", "BM_FromChars/dmy", None, None),
     ("write d.m.y / std::to_chars", "BM_WriteDate/dmy", "BM_ToChars/dmy", None, None),
     ("write ISO / std::to_chars", "BM_WriteDate/iso", "BM_ToChars/dmy", None, None),
+    ("write '%a %d %b %Y' / std::to_chars", "BM_WriteFormat/a_d_b_Y", "BM_ToChars/dmy", None, None),
+    ("read '%d/%m/%Y' / std::from_chars", "BM_ReadFormat/d_m_Y", "BM_FromChars/dmy", None, None),
+    ("write '%a %d %b %Y', general / shorter", "BM_WriteFormat/a_d_b_Y_general", "BM_WriteFormat/a_d_b_Y", None, None),
+    ("read '%d/%m/%Y', general / shorter", "BM_ReadFormat/d_m_Y_general", "BM_ReadFormat/d_m_Y", None, None),
 ]
 
 

@@ -1,13 +1,14 @@
 // Arbitrary fields and counts into the date arithmetic, and arbitrary text
-// Arbitrary fields and counts into the date arithmetic, and arbitrary text
-// into the date reader, the number reader and as a line of a file. Under
-// the sanitizers any undefined behaviour stops the run; where one-day
-// stepping stays short, the results must equal it; whatever the reader
-// takes writes back to text that reads as the same date; a number is read
-// as std::from_chars reads it; a line that a kernel answers gets the
-// general path's answer, for each kernel; and the lines of a block, eight
+// into the date reader, the number reader and as a line of a file, its
+// first line also as a format that writes the date and reads the rest.
+// Under the sanitizers any undefined behaviour stops the run; where
+// one-day stepping stays short, the results must equal it; whatever the
+// reader takes writes back to text that reads as the same date; a number
+// is read as std::from_chars reads it; a line that a kernel answers gets
+// the general path's answer, for each kernel; the lines of a block, eight
 // at a time where they can be, get the answers of each line alone by the
-// general path.
+// general path; a format writes within its bound, and writes and reads by
+// its shorter ways what it does by its general ones.
 //
 // An input is the text, then the fuzzer's numbers, which it takes from the
 // end: the seeds in fuzz/corpus that end in sixteen '0's have all of them
@@ -22,6 +23,7 @@
 #include "result_text.h"
 #include "stepping.h"
 
+#include <mdates/date_format.h>
 #include <mdates/date_text.h>
 #include <mdates/mdates.h>
 
@@ -85,6 +87,35 @@ void check_text(const std::string& text)
     }
     const auto n = date_text::read_number(text);
     check(n.error != nullptr);  // a date is never a number
+}
+
+// The date written by the format, with its own widths and with any, both
+// ways and within room(); the text read by it, both ways, as far as it
+// goes and whole.
+void check_format(const std::string& format_text, Tdmy t, date_text::FieldWidths widths, const std::string& text)
+{
+    const date_text::DateFormat format(format_text);
+    if (format.error()) {
+        check(format.error_at() <= format_text.size());
+        return;
+    }
+    for (const auto w : {date_text::kOwnWidths, widths}) {
+        std::vector<char> fast(format.room() + 8, '#'), general(format.room(), '#');
+        const char* end = format.write(fast.data(), t, w);
+        const char* general_end = format.write_general(general.data(), t, w);
+        check(static_cast<std::size_t>(end - fast.data()) <= format.max_length());
+        check(std::string_view(fast.data(), static_cast<std::size_t>(end - fast.data())) ==
+              std::string_view(general.data(), static_cast<std::size_t>(general_end - general.data())));
+        check(std::string_view(fast.data() + format.room(), 8) == "########");
+    }
+    const char *p = text.data(), *q = text.data();
+    const char* const end = p + text.size();
+    const auto r = format.read_from(p, end), g = format.read_general_from(q, end);
+    check(r.error == g.error && p == q);
+    if (!r.error) check(r.date == g.date && r.widths == g.widths);
+    const auto whole = format.read(text), general = format.read_general(text);
+    check(whole.error == general.error);
+    if (!whole.error) check(whole.date == general.date && whole.widths == general.widths);
 }
 
 // The text as a number, as std::from_chars reads it with a plus sign
@@ -188,6 +219,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto output =
         in.PickValueInArray({operation::Output::as_given, operation::Output::dmy, operation::Output::iso});
     const std::string text = in.ConsumeRemainingBytesAsString();
+    // The first line as a format, which reads the rest; widths from the count.
+    const auto u = static_cast<std::uint32_t>(n);
+    const date_text::FieldWidths widths{static_cast<std::uint8_t>(u), static_cast<std::uint8_t>(u >> 8),
+                                        static_cast<std::uint8_t>(u >> 16), static_cast<std::uint8_t>(u >> 24)};
+    const std::size_t first_line = text.find('\n');
+    check_format(text.substr(0, first_line), a, widths,
+                 first_line == std::string::npos ? text : text.substr(first_line + 1));
     check_text(text);
     check_number(text);
     check_line(text, lenient);

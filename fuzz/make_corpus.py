@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes the fuzzer's seed corpus, fuzz/corpus/: a few blocks of every
 shape of a line, mixed, and the lines near them (CR, tabs, runs of blanks,
-signs, long counts and years, today, dates off the calendar).
+signs, long counts and years, today, dates off the calendar); and formats,
+each a first line the fuzzer takes as a format, with a text in it after.
 
     fuzz/make_corpus.py [DIR]
 
@@ -24,6 +25,13 @@ SHAPES = [
 ]
 
 
+FORMATS = [
+    ("%d/%m/%Y", "01/02/2011"), ("%a %d %b %Y", "Fri 25 Dec 2026"), ("%e %B %y", " 1 February 11"),
+    ("%j %Y", "032 2011"), ("%Y%m%d", "20110201"), ("%G-W%V-%u %A", "2026-W52-5 Friday"), ("%F %%", "2011-02-01 %"),
+    ("%b %e, %Y", "feb  1, 2011"), ("%d.%m.%y", "1.2.44"),
+]
+
+
 def main():
     folder = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "corpus")
     os.makedirs(folder, exist_ok=True)
@@ -34,6 +42,10 @@ def main():
         numbers = bytes(rng.randrange(256) for _ in range(32))
         with open(os.path.join(folder, f"lines-{n:02d}"), "wb") as f:
             f.write(text.encode() + numbers)
+    for n, (form, text) in enumerate(FORMATS):
+        numbers = bytes(rng.randrange(256) for _ in range(32))
+        with open(os.path.join(folder, f"format-{n:02d}"), "wb") as f:
+            f.write(f"{form}\n{text}\n".encode() + numbers)
 
 
 if __name__ == "__main__":

@@ -1,8 +1,11 @@
 // A program of someone else's that uses the installed date type: the
-// arithmetic at compile time, a date's text at run time. Built by CI through
+// arithmetic, a weekday and a format at compile time, a date's text at run
+// time. Built by CI through
 // the CMake package and through pkg-config (tests/consumer/CMakeLists.txt).
+#include <mdates/date_format.h>
 #include <mdates/date_text.h>
 #include <mdates/mdates.h>
+#include <mdates/weeks.h>
 
 #include <cstdio>
 #include <string_view>
@@ -10,6 +13,8 @@
 // The arithmetic needs no compiled library: the compiler does it here.
 static_assert(Tdmy{1, 2, 2011} - Tdmy{5, 3, 2011} == 32);
 static_assert(Tdmy::test(Tdmy{28, 2, 1900} + 1, Tdmy{29, 2, 1900}) == 0);  // no century rule
+static_assert(mdates::iso_weekday(Tdmy{25, 12, 2026}) == 5);                // a Friday
+static_assert(date_text::DateFormat("%d/%m/%Y").read("01/02/2011").date == Tdmy{1, 2, 2011});
 
 int main()
 {
