@@ -15,12 +15,14 @@ namespace file_mode {
 
 namespace {
 
+// The lines of `lines` on this thread, numbered after `first`.
 int run_here(LineReader& lines, const char* name, const operation::Settings& settings, bool watched,
-             OutputBuffer& out)
+             OutputBuffer& out, std::uint64_t first = 0)
 {
     Chunk chunk;
     diagnostics::LineMessages messages(name);
     block_answers::Reported problems(messages, out, watched);
+    problems.first = first;
     for (;;) {
         const LineReader::Next got = lines.next(chunk);
         if (got == LineReader::Next::end) break;
@@ -49,10 +51,19 @@ int run_file(const char* name, const operation::Settings& settings, unsigned job
     // blocks.
     const bool watched = system_io::is_terminal(system_io::kStandardOutput);
     LineReader lines(fd, out, watched);
-    std::uint64_t size = 0;
-    const bool threads = jobs > 1 && !watched && system_io::regular_file_size(fd, size) && file_threads::worth_threads(size);
-    int status = threads ? file_threads::run(lines, name, settings, jobs, size, out) : file_threads::kNoThreads;
-    if (status == file_threads::kNoThreads) status = run_here(lines, name, settings, watched, out);
+    // A large regular file, from where the descriptor stands, on threads,
+    // then on this one what may have been written to it since.
+    std::uint64_t size = 0, base = 0;
+    const bool threads = jobs > 1 && !watched && system_io::regular_file_size(fd, size) &&
+                         system_io::position(fd, base) && base < size && file_threads::worth_threads(size - base);
+    const file_threads::Ran ran = threads ? file_threads::run(fd, base, size - base, name, settings, jobs, out, lines)
+                                          : file_threads::Ran{file_threads::kNoThreads, 0, true};
+    int status = ran.status;
+    if (status == file_threads::kNoThreads) {
+        status = run_here(lines, name, settings, watched, out);
+    } else if (ran.rest) {
+        if (run_here(lines, name, settings, watched, out, ran.lines) != diagnostics::kDone) status = diagnostics::kFailed;
+    }
     if (!standard_input) system_io::close(fd);
     return status;
 }

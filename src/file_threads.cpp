@@ -5,15 +5,14 @@
 #include "line_reader.h"
 #include "operation.h"
 #include "streams.h"
+#include "system_io.h"
 
 #include <condition_variable>
-#include <deque>
+#include <exception>
 #include <memory>
 #include <mutex>
 #include <new>
 #include <string_view>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 namespace file_threads {
@@ -27,171 +26,225 @@ namespace {
 // bench/README.md).
 constexpr std::uint64_t kPerThread = std::uint64_t{4} << 20;
 
-struct Work {
+// What a pipe that the results go to is made to hold, where the system
+// lets it: a block's results at once, so that writing them waits for the
+// reader of the pipe once, not again and again.
+constexpr std::size_t kPipe = std::size_t{1} << 20;
+
+// A thread's stack: its kernel needs about 8 KiB.
+constexpr std::size_t kStack = std::size_t{256} << 10;
+
+// A block of the file on its way: read and answered by one thread, then
+// written, in the order of the blocks, by whichever thread finds it next.
+struct Slot {
+    Slot() : chunk(BlockReader::kChunk) {}
     Chunk chunk;
     block_answers::Held answers;
+    BlockReader::Read read;
     std::uint64_t lines = 0;
-    bool done = false;
     bool out_of_memory = false;  // the answers could not be held
+    bool done = false;
+    // Told when the slot is free, once its block is written: only the
+    // thread of the block that goes there next waits on it.
+    std::condition_variable free;
 };
 
-class Pipeline {
+class Blocks {
 public:
-    // As many threads as the system gives, up to jobs, and two blocks for
-    // each, as many as there is memory for; none of either when it gives
-    // none, and the file is then answered on the caller's thread.
-    Pipeline(const operation::Settings& settings, unsigned jobs) : settings_(settings)
+    Blocks(const BlockReader& reader, const char* name, const operation::Settings& settings, OutputBuffer& out,
+           std::size_t slots)
+        : reader_(reader), settings_(settings), out_(out), messages_(name), name_(name), blocks_(reader.blocks())
+    {
+        for (std::size_t i = 0; i < slots; ++i) slots_.push_back(std::make_unique<Slot>());
+    }
+
+    // Each thread's work, this one's too: the blocks it takes, in turn,
+    // until there are none or the answers can go out no more. What cannot
+    // be had on the way (memory) stops every thread, and is thrown again
+    // by rethrow() once they are done.
+    void work() noexcept
     {
         try {
-            for (unsigned i = 0; i < 2 * jobs; ++i) works_.push_back(std::make_unique<Work>());
-        } catch (const std::bad_alloc&) {
-        }
-        if (works_.size() < 2) {
-            works_.clear();
-            return;
-        }
-        for (std::size_t i = 0; i < works_.size() / 2; ++i) {
-            try {
-                threads_.emplace_back([this] { serve(); });
-            } catch (const std::system_error&) {
-                break;
-            }
-        }
-    }
-    bool ready() const noexcept { return !threads_.empty(); }
-    ~Pipeline()
-    {
-        {
+            work_blocks();
+        } catch (...) {
             const std::lock_guard<std::mutex> lock(mutex_);
-            stopping_ = true;
+            if (!failure_) failure_ = std::current_exception();
+            stop();
         }
-        ready_.notify_all();
-        for (auto& t : threads_) t.join();
     }
-    Pipeline(const Pipeline&) = delete;
-    Pipeline& operator=(const Pipeline&) = delete;
 
-    std::size_t size() const noexcept { return works_.size(); }
-    Work& work(std::size_t i) noexcept { return *works_[i]; }
-
-    void hand_over(Work& work)
+    void rethrow() const
     {
-        {
-            const std::lock_guard<std::mutex> lock(mutex_);
-            work.done = false;
-            queue_.push_back(&work);
-        }
-        ready_.notify_one();
+        if (failure_) std::rethrow_exception(failure_);
     }
 
-    void wait_for(Work& work)
-    {
-        std::unique_lock<std::mutex> lock(mutex_);
-        done_.wait(lock, [&] { return work.done; });
-    }
+    int status() const noexcept { return status_; }
+    bool stopped() const noexcept { return stopped_; }
+    std::uint64_t lines() const noexcept { return number_; }
+    // The last line, unended, from the block that held it, once written.
+    const std::string& tail() const noexcept { return tail_; }
+    bool has_tail() const noexcept { return has_tail_; }
 
 private:
-    void serve()
+    void work_blocks()
     {
         for (;;) {
-            Work* work;
+            std::uint64_t k;
             {
                 std::unique_lock<std::mutex> lock(mutex_);
-                ready_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
-                if (queue_.empty()) return;
-                work = queue_.front();
-                queue_.pop_front();
+                if (stopping_ || next_ == blocks_) return;
+                k = next_++;
+                // Its slot is free once the block before it there is written.
+                slots_[k % slots_.size()]->free.wait(lock, [&] { return stopping_ || k < written_ + slots_.size(); });
+                if (stopping_) return;
             }
-            work->answers.clear();
-            try {
-                work->lines = block_answers::answer(work->chunk.begin(), work->chunk.end(), settings_, work->answers);
-            } catch (const std::bad_alloc&) {
-                work->out_of_memory = true;
-            }
-            {
-                const std::lock_guard<std::mutex> lock(mutex_);
-                work->done = true;
-            }
-            done_.notify_all();
+            Slot& slot = *slots_[k % slots_.size()];
+            answer(k, slot);
+            write_in_order(k, slot);
         }
     }
 
+    // Every thread stops, those waiting for a slot too; the mutex is held.
+    void stop()
+    {
+        stopping_ = stopped_ = true;
+        for (const auto& slot : slots_) slot->free.notify_all();
+    }
+
+    void answer(std::uint64_t k, Slot& slot)
+    {
+        slot.read = reader_.read(k, slot.chunk);
+        slot.answers.clear();
+        slot.lines = 0;
+        slot.out_of_memory = false;
+        if (slot.read.got != LineReader::Next::block) return;
+        try {
+            slot.lines = block_answers::answer(slot.chunk.begin(), slot.chunk.end(), settings_, slot.answers);
+        } catch (const std::bad_alloc&) {
+            slot.out_of_memory = true;
+        }
+    }
+
+    // Marks the block done, and writes it, and the blocks after it that
+    // are done, when it is the next to be written and no thread writes.
+    void write_in_order(std::uint64_t k, Slot& slot)
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        slot.done = true;
+        if (writing_ || k != written_) return;
+        writing_ = true;
+        while (!stopping_ && written_ < blocks_ && slots_[written_ % slots_.size()]->done) {
+            Slot& next = *slots_[written_ % slots_.size()];
+            lock.unlock();
+            const bool go_on = write(next);
+            lock.lock();
+            next.done = false;
+            ++written_;
+            if (!go_on) stop();
+            else next.free.notify_one();
+        }
+        writing_ = false;
+    }
+
+    // A block's answers and messages, numbered after the lines before it;
+    // false when nothing more is to be written.
+    bool write(Slot& slot)
+    {
+        if (out_.error()) return false;
+        if (slot.read.got == LineReader::Next::error) {
+            messages_.flush();
+            diagnostics::report_error(name_, slot.read.error);
+            status_ = diagnostics::kFailed;
+            return false;
+        }
+        if (slot.read.tail) {
+            tail_.assign(slot.read.tail, slot.read.tail_size);
+            has_tail_ = true;
+        }
+        if (slot.out_of_memory) {
+            // No memory to hold its answers: the block is answered here,
+            // straight into the output, which needs none.
+            block_answers::Reported said(messages_, out_, false);
+            said.first = number_;
+            number_ += block_answers::answer(slot.chunk.begin(), slot.chunk.end(), settings_, out_, said);
+            said.flush();
+            if (said.any) status_ = diagnostics::kFailed;
+            return !out_.error();
+        }
+        out_.write(std::string_view(slot.answers.data(), slot.answers.size()));
+        if (out_.error()) return false;
+        std::size_t from = 0;
+        for (const auto& problem : slot.answers.problems) {
+            messages_.add(number_ + problem.line,
+                          std::string_view(slot.answers.descriptions).substr(from, problem.end - from));
+            from = problem.end;
+            status_ = diagnostics::kFailed;
+        }
+        messages_.flush();  // the block's messages in one write
+        number_ += slot.lines;
+        return true;
+    }
+
+    const BlockReader& reader_;
     const operation::Settings& settings_;
-    std::vector<std::unique_ptr<Work>> works_;
+    OutputBuffer& out_;
+    diagnostics::LineMessages messages_;
+    const char* name_;
+    const std::uint64_t blocks_;
+    std::vector<std::unique_ptr<Slot>> slots_;
+
     std::mutex mutex_;
-    std::condition_variable ready_, done_;
-    std::deque<Work*> queue_;
+    std::uint64_t next_ = 0;     // the next block to take
+    std::uint64_t written_ = 0;  // the blocks written
+    bool writing_ = false;
     bool stopping_ = false;
-    std::vector<std::thread> threads_;
+    std::exception_ptr failure_;
+
+    // The writer's, one thread at a time.
+    int status_ = diagnostics::kDone;
+    bool stopped_ = false;  // by a read error or lost output
+    std::uint64_t number_ = 0;
+    std::string tail_;
+    bool has_tail_ = false;
 };
 
 }  // namespace
 
 bool worth_threads(std::uint64_t file_size) noexcept { return file_size >= 2 * kPerThread; }
 
-int run(LineReader& lines, const char* name, const operation::Settings& settings, unsigned jobs,
-        std::uint64_t file_size, OutputBuffer& out)
+Ran run(int fd, std::uint64_t base, std::uint64_t size, const char* name, const operation::Settings& settings,
+        unsigned jobs, OutputBuffer& out, LineReader& rest)
 {
     // No more threads than the file has their worth.
-    const std::uint64_t worth = file_size / kPerThread;
+    const std::uint64_t worth = size / kPerThread;
     if (worth < jobs) jobs = static_cast<unsigned>(worth);
-    if (jobs < 2) return kNoThreads;
-    Pipeline pipeline(settings, jobs);
-    if (!pipeline.ready()) return kNoThreads;
-    int status = diagnostics::kDone;
-    std::uint64_t number = 0;
-    std::size_t in_flight = 0, oldest = 0;
-    diagnostics::LineMessages messages(name);
-
-    // The oldest block's answers and messages, in order.
-    auto write_oldest = [&] {
-        Work& work = pipeline.work(oldest);
-        pipeline.wait_for(work);
-        oldest = (oldest + 1) % pipeline.size();
-        --in_flight;
-        if (out.error()) return;  // nothing more is written, nor said of lines
-        if (work.out_of_memory) {
-            // No memory to hold its answers: the block is answered here,
-            // straight into the output, which needs none but the window of
-            // line starts that this thread keeps (32 KiB).
-            work.out_of_memory = false;
-            work.answers.clear();
-            block_answers::Reported said(messages, out, false);
-            said.first = number;
-            number += block_answers::answer(work.chunk.begin(), work.chunk.end(), settings, out, said);
-            said.flush();
-            if (said.any) status = diagnostics::kFailed;
-            return;
+    if (jobs < 2) return {kNoThreads, 0, true};
+    const BlockReader reader(fd, base, size);
+    // Two blocks on their way for each thread, as many as there is memory
+    // for; with fewer than two, none, and the file is the caller's.
+    std::unique_ptr<Blocks> blocks;
+    for (std::size_t slots = 2 * jobs; slots >= 2 && !blocks; slots /= 2) {
+        try {
+            blocks = std::make_unique<Blocks>(reader, name, settings, out, slots);
+        } catch (const std::bad_alloc&) {
         }
-        out.write(std::string_view(work.answers.data(), work.answers.size()));
-        if (out.error()) return;
-        std::size_t from = 0;
-        for (const auto& problem : work.answers.problems) {
-            messages.add(number + problem.line,
-                         std::string_view(work.answers.descriptions).substr(from, problem.end - from));
-            from = problem.end;
-            status = diagnostics::kFailed;
-        }
-        messages.flush();  // the block's messages in one write
-        number += work.lines;
-    };
-
-    for (std::size_t next = 0;; next = (next + 1) % pipeline.size()) {
-        if (in_flight == pipeline.size()) write_oldest();
-        if (out.error()) break;
-        Work& work = pipeline.work(next);
-        const LineReader::Next got = lines.next(work.chunk);
-        if (got == LineReader::Next::end) break;
-        if (got == LineReader::Next::error) {
-            while (in_flight > 0) write_oldest();
-            diagnostics::report_error(name, lines.error());
-            return diagnostics::kFailed;
-        }
-        pipeline.hand_over(work);
-        ++in_flight;
     }
-    while (in_flight > 0) write_oldest();
-    return status;
+    if (!blocks) return {kNoThreads, 0, true};
+    out.flush();  // what is there from before goes first
+    system_io::enlarge_pipe(system_io::kStandardOutput, kPipe);
+    // As many threads as the system gives, up to jobs with this one.
+    std::vector<system_io::Thread> threads(jobs - 1);
+    for (auto& t : threads)
+        if (!t.start([](void* b) { static_cast<Blocks*>(b)->work(); }, blocks.get(), kStack)) break;
+    blocks->work();
+    for (auto& t : threads) t.join();
+    blocks->rethrow();  // what could not be had on a thread, on this one
+    if (blocks->stopped()) return {diagnostics::kFailed, blocks->lines(), false};
+    // The rest of the file, from where it was measured on.
+    system_io::seek(fd, base + size);
+    if (blocks->has_tail()) rest.resume(blocks->tail().data(), blocks->tail().size(), false);
+    else if (!reader.ends_with_line_feed()) rest.resume(nullptr, 0, true);
+    return {blocks->status(), blocks->lines(), true};
 }
 
 }  // namespace file_threads

@@ -1,8 +1,10 @@
-// A large regular file of operations on several threads: cut into blocks
-// of whole lines, each answered on a thread of its own into memory, and
-// the answers written in the order of the lines, each block's messages
-// with it, numbered as one thread would number them. A fixed number of
-// blocks is in flight, so that memory stays bounded whatever the size.
+// A large regular file of operations on several threads: each thread
+// reads blocks of the file at their places in it (BlockReader), answers
+// their lines into memory, and the blocks are written in the order of the
+// lines, each with its messages, numbered as one thread would number
+// them, by whichever thread finds the next one done. A fixed number of
+// blocks is on its way at once, so that memory stays the same whatever
+// the size of the file.
 #pragma once
 
 #include <cstdint>
@@ -19,13 +21,23 @@ namespace file_threads {
 // Whether a file of this size is worth the threads.
 bool worth_threads(std::uint64_t file_size) noexcept;
 
-// What run gives when the system gives no thread, before anything is read.
+// What run gives when the system gives no threads, or memory for them,
+// before anything is read.
 inline constexpr int kNoThreads = -1;
 
-// The lines of `lines`, a regular file of file_size bytes, answered on up
-// to `jobs` threads (jobs > 1), no more than it has blocks, into out;
-// returns kDone or kFailed, as file_mode::run_file does, or kNoThreads.
-int run(LineReader& lines, const char* name, const operation::Settings& settings, unsigned jobs,
-        std::uint64_t file_size, OutputBuffer& out);
+// What run did with a file.
+struct Ran {
+    int status;           // kDone or kFailed, as file_mode::run_file gives them, or kNoThreads
+    std::uint64_t lines;  // answered
+    bool rest;            // whether the rest of the file is to be read: not after a read error or lost output
+};
+
+// The lines of fd, a regular file, from its place `base` to `size` bytes
+// further, as measured, answered on up to `jobs` threads (jobs > 1), this
+// one among them and no more than it has their worth, into out. Then
+// `rest`, a reader of fd, is made to go on from there, where the file may
+// have grown; its lines are the caller's.
+Ran run(int fd, std::uint64_t base, std::uint64_t size, const char* name, const operation::Settings& settings,
+        unsigned jobs, OutputBuffer& out, LineReader& rest);
 
 }  // namespace file_threads

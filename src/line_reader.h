@@ -45,10 +45,12 @@ public:
     const char* begin() const noexcept { return begin_; }
     const char* end() const noexcept { return end_; }
 
+    static constexpr std::size_t kPage = 4096;
+
 private:
     friend class LineReader;
+    friend class BlockReader;
 
-    static constexpr std::size_t kPage = 4096;
     // Room before the block for the start of a line cut by the last one,
     // and the padding before it.
     static constexpr std::size_t kCarryRoom = 2 * kPage;
@@ -81,6 +83,11 @@ public:
     // The next block of lines, into chunk.
     Next next(Chunk& chunk) noexcept;
 
+    // Goes on from where a BlockReader's lines end: before the line `tail`
+    // that they leave, or inside a line too long that they have answered
+    // (`in_long_line`), whose rest is skipped to its line feed.
+    void resume(const char* tail, std::size_t size, bool in_long_line) noexcept;
+
     int error() const noexcept { return error_; }  // errno of the failed read
 
     // Whether a line is too long, its LF taken off (a CR before it is not
@@ -97,6 +104,7 @@ private:
 
     void keep(const char* from, std::size_t size) noexcept;
 
+    friend class BlockReader;
     int fd_;
     OutputBuffer& out_;
     bool watched_;
@@ -108,4 +116,49 @@ private:
     // the reader lives on a stack that may be small.
     std::unique_ptr<char[]> carry_;
     std::size_t carried_ = 0;
+};
+
+// The lines of a regular file read a block at a time, each at its place in
+// the file (pread), so that several threads read their own blocks at once.
+// Block k holds the lines whose first byte lies in its Chunk::kBlock bytes,
+// each whole, with its line feed, but a line too long, which it cuts as
+// LineReader does; so the blocks in turn hold the lines LineReader gives,
+// up to the end of the file as it was measured. A last line that runs to
+// that end with no line feed is left out of its block: it is the tail, from
+// which a LineReader goes on (resume) with what may have been written to
+// the file since.
+class BlockReader {
+public:
+    // What is read past a block, for the end of its last line: a line too
+    // long ends within it, and the reads stay aligned on pages.
+    static constexpr std::size_t kReach = 2 * Chunk::kPage;
+    static_assert(LineReader::kMaxLine + 3 <= kReach);
+    // The size of a Chunk that holds a block and what is read past it.
+    static constexpr std::size_t kChunk = Chunk::kBlock + kReach;
+
+    // The file fd from `base` on, `size` bytes from there.
+    BlockReader(int fd, std::uint64_t base, std::uint64_t size) noexcept : fd_(fd), base_(base), size_(size) {}
+
+    std::uint64_t blocks() const noexcept { return (size_ + Chunk::kBlock - 1) / Chunk::kBlock; }
+
+    struct Read {
+        LineReader::Next got = LineReader::Next::block;  // a block, or an error
+        int error = 0;                                   // errno of the failed read
+        const char* tail = nullptr;                      // the last line, unended, in the chunk
+        std::size_t tail_size = 0;
+    };
+
+    // The lines of block k into chunk, which is of kChunk bytes; none when
+    // a line that an earlier block holds spans it.
+    Read read(std::uint64_t k, Chunk& chunk) const noexcept;
+
+    // Whether the file's last byte, as measured, is a line feed. When it
+    // is not and no block has given a tail, the file ends in a line too
+    // long, which the block of its start has cut, and whose rest
+    // LineReader::resume skips.
+    bool ends_with_line_feed() const noexcept;
+
+private:
+    int fd_;
+    std::uint64_t base_, size_;
 };

@@ -19,6 +19,16 @@ constexpr int kStandardError = 2;
 // says which).
 long read_some(int fd, char* buf, std::size_t size) noexcept;
 
+// Bytes of a regular file read at an offset, without moving where reads
+// go on: the whole size, less at the end of the file, or -1 on an error.
+// Several threads may read one descriptor so at once.
+long read_at(int fd, char* buf, std::size_t size, std::uint64_t offset) noexcept;
+
+// Where the next read of fd begins, and that place moved: false when fd
+// has none (a pipe, a terminal).
+bool position(int fd, std::uint64_t& offset) noexcept;
+bool seek(int fd, std::uint64_t offset) noexcept;
+
 // All of the bytes, or false on an error (errno says which).
 bool write_all(int fd, const char* data, std::size_t size) noexcept;
 
@@ -34,6 +44,25 @@ bool would_wait(int fd) noexcept;
 
 // Whether fd is a regular file, and its size then.
 bool regular_file_size(int fd, std::uint64_t& size) noexcept;
+
+// Makes a pipe that fd writes to hold `size` bytes, where the system lets
+// it (Linux); otherwise nothing.
+void enlarge_pipe(int fd, std::size_t size) noexcept;
+
+// A thread with a stack of its own size, rather than the system's, which
+// glibc takes from the stack limit (8 MiB, most often): the threads of a
+// file need little, and many large stacks are much of the memory a
+// limited process may have.
+class Thread {
+public:
+    // Starts run(arg) on a new thread; false when the system gives none.
+    bool start(void (*run)(void*), void* arg, std::size_t stack) noexcept;
+    void join() noexcept;
+
+private:
+    alignas(8) unsigned char handle_[16] = {};  // the system's handle of the thread
+    bool started_ = false;
+};
 
 // The processors this process may run on.
 unsigned processors() noexcept;

@@ -431,6 +431,50 @@ TEST(Files, ThreadsGiveWhatOneThreadGives)
     }
 }
 
+// The threads read blocks of the file at their places in it: lines at
+// every place of a block's edges, a line across many blocks, a file that
+// ends in a line too long, CR LF ends, and a file read from the middle, as
+// standard input left there, give what one thread gives.
+TEST(Files, BlocksCutAnywhereGiveWhatOneThreadGives)
+{
+    constexpr std::size_t kBlock = std::size_t{1} << 18;
+    auto repeated = [](const std::string& line, std::size_t size) {
+        std::string text;
+        while (text.size() < size) text += line;
+        return text;
+    };
+    const std::string lines16 = repeated("1.2.2011 54321\n", 40 * kBlock);  // 15 bytes: every place in turn
+    const std::string aligned = repeated("1.2.2011 654321\n", 40 * kBlock);  // 16: a line starts each block
+    std::string across = aligned;
+    across.insert(3 * kBlock - 5, std::string(3 * kBlock, '7'));  // a line too long across three blocks
+    const std::string long_end = aligned + std::string(kBlock / 2, '8');  // ends in a line too long, unended
+    const std::string short_end = lines16 + "30.2.2011 5";                // ends in a line, unended
+    const std::string crlf = repeated("2011-02-01 2011-03-05\r\n30.2.2011 1\r\n", 40 * kBlock);
+    for (const std::string* text : std::initializer_list<const std::string*>{&lines16, &aligned, &across, &long_end, &short_end, &crlf}) {
+        const TempFile file(*text);
+        const Ran one = run_program({"-j", "1", "-f", file.path()});
+        const Ran many = run_program({"-j", "4", "-f", file.path()});
+        EXPECT_EQ(many.status, one.status);
+        EXPECT_TRUE(many.out == one.out) << text->size() << ": the results differ";
+        EXPECT_EQ(many.err, one.err) << text->size();
+        // The same file as standard input, from a place in its middle.
+        const std::size_t middle = text->size() / 3 + 7;
+        const std::string command = std::string("{ head -c ") + std::to_string(middle) + " >/dev/null; " +
+                                    MDATES_PROGRAM + " -j JOBS -f -; } < " + file.path();
+        auto from_middle = [&](const char* jobs) {
+            std::string c = command;
+            c.replace(c.find("JOBS"), 4, jobs);
+            FILE* p = popen(("sh -c '" + c + "' 2>/dev/null").c_str(), "r");
+            std::string out;
+            char buf[65536];
+            for (std::size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
+            pclose(p);
+            return out;
+        };
+        EXPECT_TRUE(from_middle("4") == from_middle("1")) << text->size() << ": from the middle, the results differ";
+    }
+}
+
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
 #define MDATES_UNDER_ASAN 1
