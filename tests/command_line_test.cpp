@@ -51,8 +51,8 @@ TEST(CommandLine, OperandsGiveOneResult)
         // Options end at "--"; a negative count or date is an operand anyway.
         {{"--", "1.2.2011", "-5"}, "27.1.2011\n", 0, ""},
         {{"-l", "-5.5.2011", "1"}, "-4.5.2011\n", 0, ""},
-        {{"-V"}, "mdates 1.1.0\n", 0, ""},
-        {{"--version"}, "mdates 1.1.0\n", 0, ""},
+        {{"-V"}, "mdates 1.2.0\n", 0, ""},
+        {{"--version"}, "mdates 1.2.0\n", 0, ""},
     };
     for (const auto& c : cases) expect_case(c);
 }
