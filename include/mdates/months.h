@@ -102,6 +102,31 @@ constexpr Tdmy clamped(YearMonth at, std::int32_t d) noexcept
     return Tdmy{d < last ? d : static_cast<std::int32_t>(last), at.month, static_cast<std::int32_t>(at.year)};
 }
 
+// The most whole months that a, not later than b, can be moved by without
+// passing b, and the days from there to b. a moved by the months from its
+// month to b's lands in b's month, its day clamped there: not past b unless
+// that day is past b's, and then one month fewer lands in the month before
+// b's, earlier than b, from where the days left are the rest of that month
+// and b's day. |12 (b.y - a.y)| < 12 2^32; the days, below 31.
+struct WholeMonths {
+    MonthCount count;
+    Day rest;
+};
+
+constexpr WholeMonths whole_months(Tdmy a, Tdmy b) noexcept
+{
+    const Day last = last_day_of_month(b.y, b.m);
+    const bool short_of = (a.d < last ? a.d : last) > b.d;
+    const MonthCount count = 12 * (Year{b.y} - a.y) + (b.m - a.m) - short_of;
+    // The month reached, with no branch on which, as it varies from one
+    // pair of dates to the next. Short of b's month, b is not in January of
+    // INT32_MIN: a is earlier.
+    const bool year_before = short_of && b.m == 1;
+    const Day reached_last = last_day_of_month(Year{b.y} - year_before, b.m - short_of + 12 * year_before);
+    const Day reached_day = a.d < reached_last ? a.d : reached_last;
+    return {count, b.d - reached_day + (short_of ? reached_last : 0)};
+}
+
 }  // namespace detail
 
 constexpr bool add_months(Tdmy t, MonthCount n, Tdmy& result) noexcept
@@ -116,40 +141,38 @@ constexpr bool add_months(Tdmy t, MonthCount n, Tdmy& result) noexcept
 
 constexpr bool add_months_and_days(Tdmy t, MonthCount months, DayCount days, Tdmy& result) noexcept
 {
+    if (days == 0) return add_months(t, months, result);
     Tdmy moved = t;
     if (months != 0 && !add_months(t, months, moved)) return false;
     return add_days(moved, days, result);
 }
 
-constexpr MonthCount months_between(Tdmy a, Tdmy b) noexcept
-{
-    // a moved by the months from its month to b's lands in b's month, its
-    // day clamped there: not past b unless that day is past b's, and then
-    // one month fewer lands in the month before b's, earlier than b.
-    // |12 (b.y - a.y)| < 12 2^32.
-    const MonthCount months = 12 * (Year{b.y} - a.y) + (b.m - a.m);
-    const Day day = a.d < last_day_of_month(b.y, b.m) ? a.d : last_day_of_month(b.y, b.m);
-    return months - (day > b.d);
-}
+constexpr MonthCount months_between(Tdmy a, Tdmy b) noexcept { return detail::whole_months(a, b).count; }
 
 constexpr Span span_between(Tdmy a, Tdmy b, Units units) noexcept
 {
     using namespace detail;
-    if (Tdmy::test(a, b) == 2) {  // b first: valid dates are in the order of their fields
-        const Tdmy earlier = b;
-        b = a;
-        a = earlier;
-    }
+    // The earlier first, with no branch on which (valid dates are in the
+    // order of their fields, packed here into one number each).
+    auto key = [](Tdmy t) { return Year{t.y} * 512 + t.m * 32 + t.d; };
+    const bool b_first = key(b) < key(a);
+    const Tdmy earlier{b_first ? b.d : a.d, b_first ? b.m : a.m, b_first ? b.y : a.y};
+    b = Tdmy{b_first ? a.d : b.d, b_first ? a.m : b.m, b_first ? a.y : b.y};
+    a = earlier;
     Span span;
-    Tdmy from = a;  // a moved by the whole months counted
+    DayCount rest;  // the days after the whole months counted
     if (units.years || units.months) {
-        const MonthCount whole = months_between(a, b);
-        const MonthCount counted = units.months ? whole : whole - whole % 12;
+        const WholeMonths whole = whole_months(a, b);
+        const MonthCount counted = units.months ? whole.count : whole.count - whole.count % 12;
         span.years = units.years ? counted / 12 : 0;
         span.months = counted - 12 * span.years;
-        from = clamped(year_month(month_number(a.y, a.m) + counted), a.d);  // not past b
+        // Years alone leave some months to the days.
+        rest = counted == whole.count
+                   ? whole.rest
+                   : days_between(clamped(year_month(month_number(a.y, a.m) + counted), a.d), b);
+    } else {
+        rest = days_between(a, b);
     }
-    const DayCount rest = days_between(from, b);  // 0 up
     if (units.weeks) {
         span.weeks = rest / 7;
         span.days = units.days ? rest % 7 : 0;
