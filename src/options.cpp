@@ -1,10 +1,12 @@
 #include "options.h"
 
+#include "unit_text.h"
+
 namespace options {
 
 namespace {
 
-enum class Id { file, jobs, lenient, signed_interval, iso, dmy, help, version };
+enum class Id { file, jobs, units, sequence, lenient, signed_interval, iso, dmy, help, version };
 
 struct Option {
     char short_name;        // 0: none
@@ -16,6 +18,8 @@ struct Option {
 constexpr Option kOptions[] = {
     {'f', "file", "FILE", Id::file},
     {'j', "jobs", "N", Id::jobs},
+    {'u', "units", "UNITS", Id::units},
+    {0, "seq", nullptr, Id::sequence},
     {'l', "lenient", nullptr, Id::lenient},
     {'s', "signed", nullptr, Id::signed_interval},
     {'I', "iso", nullptr, Id::iso},
@@ -75,6 +79,8 @@ public:
             else if (arg[1] == '-') read_long(arg);
             else read_short(arg);
         }
+        if (!done() && call_.sequence && not_with_sequence_.data())
+            call_.problem = {"option does not go with --seq", not_with_sequence_, nullptr};
         return call_;
     }
 
@@ -130,19 +136,35 @@ private:
             call_.jobs = n;
     }
 
+    void read_units(const char* value)
+    {
+        if (!unit_text::read_units(value, call_.units))
+            call_.problem = {"not UNITS, some of y m w d in that order", value, nullptr};
+    }
+
     // An option found, with its value when it was joined to it.
     void take(const Option& option, const char* value, std::string_view arg)
     {
         if (option.value && !value) {
             if (i_ + 1 == argc_) {
-                call_.problem = {option.id == Id::file ? "option needs a FILE" : "option needs a number", arg, nullptr};
+                call_.problem = {option.id == Id::file    ? "option needs a FILE"
+                                 : option.id == Id::units ? "option needs UNITS"
+                                                          : "option needs a number",
+                                 arg, nullptr};
                 return;
             }
             value = argv_[++i_];
         }
+        // The first of the options that a sequence takes none of, as it
+        // was written.
+        const bool not_with_sequence = option.id == Id::file || option.id == Id::units || option.id == Id::lenient ||
+                                       option.id == Id::signed_interval;
+        if (not_with_sequence && !not_with_sequence_.data()) not_with_sequence_ = arg;
         switch (option.id) {
         case Id::file: call_.files.push_back(value); break;
         case Id::jobs: read_jobs(value); break;
+        case Id::units: read_units(value); break;
+        case Id::sequence: call_.sequence = true; break;
         case Id::lenient: call_.lenient = true; break;
         case Id::signed_interval: call_.signed_interval = true; break;
         case Id::iso: call_.notation = Notation::iso; break;
@@ -156,6 +178,7 @@ private:
     char** argv_;
     int i_ = 1;
     Call call_;
+    std::string_view not_with_sequence_;
 };
 
 }  // namespace
