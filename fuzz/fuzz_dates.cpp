@@ -3,8 +3,9 @@
 // undefined behaviour stops the run; where one-day stepping stays short,
 // the results must equal it; whatever the reader takes writes back to text
 // that reads as the same date; a line that the fast path answers gets the
-// general path's answer, for each vector code; and the lines of a block,
-// eight at a time where they can be, get the answers of each line alone.
+// general path's answer, for each vector code and for the path of lines
+// with calendar units; and the lines of a block, eight at a time where
+// they can be, get the answers of each line alone.
 #include "block_answers.h"
 #include "common_lines.h"
 #include "line_masks.h"
@@ -12,6 +13,7 @@
 #include "operation.h"
 #include "result_text.h"
 #include "stepping.h"
+#include "unit_lines.h"
 
 #include <mdates/date_text.h>
 #include <mdates/mdates.h>
@@ -87,9 +89,13 @@ struct Shapes {
 };
 #endif
 
+// The lines with calendar units, as a vector code of their own.
+struct UnitLines {};
+
 template <class Vector>
 const char* answer_with(const char* p, const char* limit, char*& out, const operation::Settings& settings)
 {
+    if constexpr (std::is_same_v<Vector, UnitLines>) return unit_lines::answer(p, limit, out, settings);
 #ifdef MDATES_AVX2
     if constexpr (std::is_same_v<Vector, Shapes>) return Shapes::answer(p, limit, out, settings);
     else
@@ -115,9 +121,8 @@ void check_line_code(const std::string& block, std::size_t length, const operati
 }
 
 // The text as lines of a block, the first one answered both ways.
-void check_line(const std::string& text, bool lenient)
+void check_line(const std::string& text, const operation::Settings& settings)
 {
-    const operation::Settings settings{lenient, false, operation::Output::as_given, operation::Today(fixed_today)};
     const std::size_t newline = text.find('\n');
     const std::size_t length = newline == std::string::npos ? text.size() : newline + 1;  // up to its line feed
     std::string block(common_lines::kFrontPadding, '7');
@@ -128,6 +133,8 @@ void check_line(const std::string& text, bool lenient)
     char general[operation::kMaxResult + 1];
     char* general_end = parsed.problem ? nullptr : operation::write_result(general, parsed.operation, settings);
     if (general_end) *general_end++ = '\n';
+    check_line_code<UnitLines>(block, length, settings, parsed, general, general_end);
+    if (settings.units.any()) return;  // the other paths are not asked then
     check_line_code<line_masks::Portable>(block, length, settings, parsed, general, general_end);
 #ifdef MDATES_SSE2
     check_line_code<line_masks::Sse2>(block, length, settings, parsed, general, general_end);
@@ -211,9 +218,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool signed_interval = in.ConsumeBool();
     const auto output =
         in.PickValueInArray({operation::Output::as_given, operation::Output::dmy, operation::Output::iso});
+    const mdates::Units units = in.ConsumeBool()
+                                    ? mdates::Units{in.ConsumeBool(), in.ConsumeBool(), in.ConsumeBool(), in.ConsumeBool()}
+                                    : mdates::Units{};
     const std::string text = in.ConsumeRemainingBytesAsString();
     check_text(text);
-    check_line(text, lenient);
-    check_block(text, operation::Settings{lenient, signed_interval, output, operation::Today(fixed_today)});
+    const operation::Settings settings{lenient, signed_interval, output, operation::Today(fixed_today), units};
+    check_line(text, settings);
+    check_block(text, settings);
     return 0;
 }

@@ -7,6 +7,7 @@
 #include "line_shapes.h"
 #include "result_text.h"
 #include "streams.h"
+#include "unit_lines.h"
 
 #include <mdates/compiler.h>
 
@@ -114,6 +115,18 @@ struct Shapes {
 };
 #endif
 
+// Lines with calendar units, one at a time: with -u, whose intervals the
+// paths above do not write, and in a block that starts with such a line.
+struct UnitLines {
+    static constexpr bool kBatches = false;
+
+    MDATES_ALWAYS_INLINE static const char* answer(const char* p, const char* end, char*& at,
+                                                   const operation::Settings& settings) noexcept
+    {
+        return unit_lines::answer(p, end, at, settings);
+    }
+};
+
 // The line at p, by the fast path or else by the general one, as line
 // `number`; returns the start of the next line.
 template <class Fast, class Out>
@@ -209,6 +222,7 @@ MDATES_ALWAYS_INLINE std::uint64_t answer_lines(const char* p, const char* end, 
     }
 
 MDATES_ANSWERS_FOR(Common<line_masks::Portable>, answer_portable, )
+MDATES_ANSWERS_FOR(UnitLines, answer_units, )
 #ifdef MDATES_SSE2
 MDATES_ANSWERS_FOR(Common<line_masks::Sse2>, answer_sse2, )
 #endif
@@ -238,6 +252,7 @@ template <class Out>
 std::uint64_t answer_with(const char* begin, const char* end, const operation::Settings& settings, Out& out,
                           Problems& problems)
 {
+    if (unit_lines::takes_block(begin, end, settings)) return answer_units(begin, end, settings, out, problems);
     switch (kCode) {
 #ifdef MDATES_AVX2
     case Code::avx2: return answer_avx2(begin, end, settings, out, problems);

@@ -1,9 +1,10 @@
 // The answers of a block of lines, where lines go eight at a time, are
 // those of each line answered alone: the same text and the same problems
 // on the same line numbers, for common lines, padded ones, dates off the
-// calendar, shifts past the years of four digits, lines of other shapes
-// among them and at every place in the windows of the block, and random
-// bytes.
+// calendar, shifts past the years of four digits, counts with units, lines
+// of other shapes among them and at every place in the windows of the
+// block, and random bytes; in blocks that go by the path of lines with
+// units too, with -u or as their first line has a unit.
 #include "block_answers.h"
 #include "common_lines.h"
 #include "operation.h"
@@ -74,6 +75,12 @@ std::string count(std::mt19937& rng)
 {
     std::string sign = rng() % 3 == 0 ? "-" : rng() % 4 == 0 ? "+" : "";
     if (rng() % 20 == 0) return sign + "99999999";  // past year 9999, or before year 0
+    if (rng() % 8 == 0) {  // with calendar units
+        std::string pairs;
+        for (const char unit : {'y', 'm', 'w', 'd'})
+            if (rng() % 2) pairs += std::to_string(rng() % 30) + unit;
+        return sign + (pairs.empty() ? "1m" : pairs);
+    }
     return sign + std::to_string(rng() % 200000);
 }
 
@@ -116,6 +123,7 @@ TEST(BlockAnswers, EightAtATimeAsEachLineAlone)
                             if (c == '\n') c = ' ';  // one line
                         lines.push_back(l);
                     }
+                    if (!ended) lines[0] = "31.1.2011 1m";  // the block goes the way of units
                     std::string text;
                     Answers want;
                     for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -133,6 +141,31 @@ TEST(BlockAnswers, EightAtATimeAsEachLineAlone)
                     EXPECT_EQ(got.problems, want.problems);
                 }
             }
+}
+
+// With -u, every line by the path of lines with units or the general one.
+TEST(BlockAnswers, WithUnitsAsEachLineAlone)
+{
+    std::mt19937 rng(2027);
+    Settings settings{false, true, Output::as_given, operation::Today(fixed_today)};
+    settings.units = {true, true, false, true};
+    std::string text;
+    Answers want;
+    for (std::uint64_t i = 1; i <= 4000; ++i) {
+        std::string l = line(rng);
+        for (auto& c : l)
+            if (c == '\n') c = ' ';
+        l += "\n";
+        text += l;
+        const Answers alone = answer(l, settings);
+        want.text += alone.text;
+        for (const auto& [n, problem] : alone.problems) want.problems.emplace_back(i, problem);
+    }
+    const Answers got = answer(text, settings);
+    EXPECT_EQ(got.lines, 4000u);
+    ASSERT_EQ(got.text, want.text);
+    EXPECT_EQ(got.problems, want.problems);
+    EXPECT_NE(got.text.find("m "), std::string::npos);  // intervals in units
 }
 
 // Windows of long lines, where fewer starts are found at a time, then

@@ -345,6 +345,40 @@ TEST(Files, TheLimitOfALineIsTheSameWhereverItFalls)
     }
 }
 
+// Lines with calendar units, in files whose blocks start with one or not,
+// and -u on every interval of a file, in common shapes too.
+TEST(Files, UnitsReachEveryLine)
+{
+    std::string plain, units_first = "31.1.2011 1m\n", intervals;
+    std::string plain_out, units_first_out = "28.2.2011\n", intervals_out;
+    for (int i = 0; i < 40; ++i) {
+        plain += "1.2.2011 5.3.2011\n2011-01-31 +1m\n1.2.2011 5\n";
+        plain_out += "32\n2011-02-28\n6.2.2011\n";
+        units_first += "1.2.2011 5.3.2011\n1.2.2011 5\n";
+        units_first_out += "32\n6.2.2011\n";
+        intervals += "1.2.2011 5.3.2012\n2011-02-01 2011-03-05\n";
+        intervals_out += "1y 1m 4d\n0y 1m 4d\n";
+    }
+    for (const auto& [input, args, out] : {std::tuple{plain, std::vector<std::string>{}, plain_out},
+                                           {units_first, {}, units_first_out},
+                                           {intervals, {"-u", "ymd"}, intervals_out}}) {
+        const TempFile file(input);
+        std::vector<std::string> all = args;
+        all.insert(all.end(), {"-f", file.path()});
+        const Ran r = run_program(all);
+        EXPECT_TRUE(r.exited(0)) << r.err;
+        EXPECT_EQ(r.out, out) << input.substr(0, 40);
+    }
+    const TempFile bad("1.2.2011 1m1m\n1.12.2147483647 1m\n1.2.2011\t1d\n");
+    const Ran r = run_program({"-f", bad.path()});
+    EXPECT_TRUE(r.exited(1));
+    EXPECT_EQ(r.out, "\n\n2.2.2011\n");
+    EXPECT_EQ(lines_of(r.err), (std::vector<std::string>{
+                                   "mdates: " + bad.path() + ":1: neither a date nor a count: '1m1m' (" + kCount + ")",
+                                   "mdates: " + bad.path() + ":2: a shift past the years -2147483648 to 2147483647: '1m'",
+                               }));
+}
+
 // A CR before the line feed is the line end's, in messages about results
 // too.
 TEST(Files, ACarriageReturnIsNoPartOfTheQuotedField)
@@ -392,7 +426,8 @@ TEST(Files, ThreadsGiveWhatOneThreadGives)
     std::mt19937 rng(17);
     const std::string shapes[] = {"1.2.2011 5.3.2011", "2011-02-01 2011-03-05", "01.02.2011 -5", "2011-03-05 40",
                                   "30.2.2011 1", "1.2.2011 x", "", "  1.2.2011\t5  ", "1.2.2011 5\r",
-                                  "31.12.2147483647 1", "1.1.1 1.1.9999", "today 0"};
+                                  "31.12.2147483647 1", "1.1.1 1.1.9999", "today 0", "31.1.2011 1m",
+                                  "2011-01-31 -1y2m3d", "1.2.2011 1x"};
     std::string input;
     while (input.size() < (std::size_t{17} << 20)) {  // worth four threads
         const unsigned pick = rng() % 1000;
@@ -411,6 +446,12 @@ TEST(Files, ThreadsGiveWhatOneThreadGives)
         EXPECT_TRUE(many.out == one.out) << jobs << " threads: the results differ";
         EXPECT_TRUE(many.err == one.err) << jobs << " threads: the messages differ";
     }
+    const Ran units_one = run_program({"-u", "ymd", "-j", "1", "-f", file.path()});
+    const Ran units_many = run_program({"-u", "ymd", "-j", "4", "-f", file.path()});
+    EXPECT_EQ(units_many.status, units_one.status);
+    EXPECT_TRUE(units_many.out == units_one.out) << "-u: the results differ";
+    EXPECT_TRUE(units_many.err == units_one.err) << "-u: the messages differ";
+    EXPECT_NE(units_one.out.find("\n0y 1m 4d\n"), std::string::npos);
 }
 
 #if defined(__has_feature)
