@@ -95,12 +95,17 @@ struct UnitLines {};
 template <class Vector>
 const char* answer_with(const char* p, const char* limit, char*& out, const operation::Settings& settings)
 {
-    if constexpr (std::is_same_v<Vector, UnitLines>) return unit_lines::answer(p, limit, out, settings);
+    if constexpr (std::is_same_v<Vector, UnitLines>) {
+        return unit_lines::answer(p, limit, out, settings);
+    }
 #ifdef MDATES_AVX2
-    if constexpr (std::is_same_v<Vector, Shapes>) return Shapes::answer(p, limit, out, settings);
-    else
+    else if constexpr (std::is_same_v<Vector, Shapes>) {
+        return Shapes::answer(p, limit, out, settings);
+    }
 #endif
+    else {
         return common_lines::answer<Vector>(p, limit, out, settings);
+    }
 }
 
 template <class Vector>
@@ -115,7 +120,9 @@ void check_line_code(const std::string& block, std::size_t length, const operati
         check(at == out);
         return;
     }
-    check(!parsed.problem && general_end != nullptr && next <= p + length && next[-1] == '\n');
+    // At its line feed, or at the end of a last line that has none, which
+    // only the path of lines with units takes.
+    check(!parsed.problem && general_end != nullptr && next <= p + length && (next[-1] == '\n' || next == p + length));
     check(std::string_view(out, static_cast<std::size_t>(at - out)) ==
           std::string_view(general, static_cast<std::size_t>(general_end - general)));
 }

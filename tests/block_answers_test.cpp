@@ -123,7 +123,10 @@ TEST(BlockAnswers, EightAtATimeAsEachLineAlone)
                             if (c == '\n') c = ' ';  // one line
                         lines.push_back(l);
                     }
-                    if (!ended) lines[0] = "31.1.2011 1m";  // the block goes the way of units
+                    if (!ended) {
+                        lines[0] = "31.1.2011 1m";  // the block goes the way of units
+                        if (lines.back().empty()) lines.back() = "1.1.2011 1";  // else no line at all
+                    }
                     std::string text;
                     Answers want;
                     for (std::size_t i = 0; i < lines.size(); ++i) {
