@@ -3,7 +3,9 @@
 // common_lines.h (with AVX2, eight at a time by line_batches.h where they
 // can be, else by the table of line_shapes.h), the rest by the general
 // path; the vector code for the common ones is chosen once, for the
-// processor it runs on.
+// processor it runs on. A block with -u, or whose first line has a unit,
+// goes a line at a time by unit_lines.h instead, the rest of its lines by
+// the general path.
 #pragma once
 
 #include "diagnostics.h"
