@@ -48,7 +48,9 @@ constexpr MonthCount months_between(Tdmy a, Tdmy b) noexcept;
 struct Units {
     bool years = false, months = false, weeks = false, days = false;
 
-    constexpr bool any() const noexcept { return years || months || weeks || days; }
+    // With no branch between the four, which tested one by one cost a
+    // tenth of the instructions of a line of unit shifts.
+    constexpr bool any() const noexcept { return years | months | weeks | days; }
     friend constexpr bool operator==(Units, Units) noexcept = default;
 };
 
