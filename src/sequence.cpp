@@ -68,9 +68,9 @@ MDATES_FLATTEN void write_days(Tdmy first, mdates::DayCount step, std::int64_t c
 // while they are not past last: the same month day each time, clamped,
 // with no drift. k times either count stays far inside 64 bits: the date
 // before was within the 32-bit years (below 2^36 months and 2^41 days
-// from first), and each count is below 2^46 (unit_text::kMaxNumber).
-MDATES_FLATTEN void write_months(Tdmy first, Tdmy last, mdates::MonthCount months, mdates::DayCount days, date_text::Format format,
-                  OutputBuffer& out)
+// from first), and each count below 2^46 (see unit_text::kMaxNumber).
+MDATES_FLATTEN void write_months(Tdmy first, Tdmy last, mdates::MonthCount months, mdates::DayCount days,
+                                 date_text::Format format, OutputBuffer& out)
 {
     const std::int32_t past = months > 0 ? 2 : 1;  // Tdmy::test of a date past last
     for (std::int64_t k = 0; !out.error(); ++k) {
