@@ -86,6 +86,19 @@ constexpr CountRead read_count_from(const char*& p, const char* end) noexcept
     const char* q = p;
     CountRead r;
     if (q != end && (*q == '+' || *q == '-')) r.sign = *q++;
+    const bool negative = r.sign == '-';
+    // The most common COUNT first, one digit and one unit: 1m, -2w, +5d.
+    if (end - q >= 2 && date_text::is_digit(q[0]) && unit_place(q[1]) != 4 &&
+        (end - q == 2 || !date_text::is_digit(q[2]))) {
+        const auto v = static_cast<std::int64_t>(q[0] - '0');
+        const std::size_t place = unit_place(q[1]);
+        const std::int64_t sign = negative ? -1 : 1;
+        r.months = sign * (place == 0 ? 12 * v : place == 1 ? v : 0);
+        r.days = sign * (place == 2 ? 7 * v : place == 3 ? v : 0);
+        r.units = true;
+        p = q + 2;
+        return r;
+    }
     std::uint64_t months = 0, days = 0;  // below 13 2^42 and 8 2^42
     std::size_t next = 0;                // the first unit that may still come
     for (;;) {
@@ -111,7 +124,6 @@ constexpr CountRead read_count_from(const char*& p, const char* end) noexcept
         }
         if (++q == end || !date_text::is_digit(*q)) break;
     }
-    const bool negative = r.sign == '-';
     r.months = negative ? -static_cast<mdates::MonthCount>(months) : static_cast<mdates::MonthCount>(months);
     r.days = negative ? -static_cast<mdates::DayCount>(days) : static_cast<mdates::DayCount>(days);
     p = q;
