@@ -1,5 +1,5 @@
 # Bash completion of mdates: its options, file names after -f and --file,
-# and 'today' where a date may stand. Installed as
+# UNITS after -u and --units, and 'today' where a date may stand. Installed as
 # share/bash-completion/completions/mdates, where bash-completion loads it
 # on the first Tab after "mdates"; it needs none of bash-completion's
 # helpers, so it also works sourced on its own.
@@ -9,20 +9,23 @@ _mdates()
     # compgen -W splits its words by IFS, which the user may have changed.
     local IFS=$' \t\n'
     local cur=${COMP_WORDS[COMP_CWORD]}
-    local options='-f --file= -j --jobs= -l --lenient -I --iso --dmy -s
-                   --signed -h --help -V --version --'
+    local options='-f --file= -j --jobs= -u --units= --seq -l --lenient -I --iso
+                   --dmy -s --signed -h --help -V --version --'
+    # The UNITS most asked for; any others are the user's to type.
+    local units='ymd ymwd ym md wd y m w d'
 
     # What the words before this one say: whether "--" ended the options,
     # whether a FILE was given, how many operands there are, and whether
-    # this word is the value of -f or --file (value 1), or of -j or --jobs
-    # (value 2, a number: nothing to offer).
+    # this word is the value of -f or --file (value 1), of -j or --jobs
+    # (value 2, a number: nothing to offer), or of -u or --units (value 3).
     local i word ended=0 file=0 operands=0 value=0
     for ((i = 1; i < COMP_CWORD; i++)); do
         word=${COMP_WORDS[i]}
         if ((value)); then
             # "--file=NAME" arrives as "--file" "=" "NAME": '=' is one of
             # bash's word breaks.
-            [[ $word == = && ${COMP_WORDS[i - 1]} == --file || $word == = && ${COMP_WORDS[i - 1]} == --jobs ]] && continue
+            [[ $word == = && ${COMP_WORDS[i - 1]} == --file || $word == = && ${COMP_WORDS[i - 1]} == --jobs ||
+                $word == = && ${COMP_WORDS[i - 1]} == --units ]] && continue
             value=0
         elif ((ended)); then
             ((operands += 1))
@@ -33,6 +36,8 @@ _mdates()
                 -f?* | --file=*) file=1 ;;
                 -j | --jobs) value=2 ;;
                 -j?* | --jobs=*) ;;
+                -u | --units) value=3 ;;
+                -u?* | --units=*) ;;
                 # "-" alone and negative counts and dates are operands.
                 - | -[0-9+]*) ((operands += 1)) ;;
                 -*) ;;
@@ -47,6 +52,8 @@ _mdates()
         return 0
     elif ((value)); then
         [[ $cur == = ]] && cur=
+    elif ((!ended)) && [[ $cur == --units=* ]]; then
+        prefix=--units= cur=${cur#--units=} value=3
     elif ((!ended)) && [[ $cur == --file=* ]]; then
         # One word when '=' is not a word break.
         prefix=--file= cur=${cur#--file=} value=1
@@ -55,7 +62,9 @@ _mdates()
     fi
 
     local -a generate=()
-    if ((value)); then
+    if ((value == 3)); then
+        generate=(compgen -W "$units" -- "$cur")
+    elif ((value)); then
         # Names with blanks stay whole; -o filenames quotes them and marks
         # directories.
         compopt -o filenames 2>/dev/null
@@ -73,7 +82,8 @@ _mdates()
             COMPREPLY+=("$prefix$match")
         done < <("${generate[@]}")
     fi
-    # "--file=" and "--jobs=" go on with their value, not with a blank.
+    # "--file=", "--jobs=" and "--units=" go on with their value, not with a
+    # blank.
     [[ ${#COMPREPLY[@]} == 1 && ${COMPREPLY[0]} == --*= ]] && compopt -o nospace 2>/dev/null
     return 0
 }

@@ -1,5 +1,5 @@
 # Fish completion of mdates: its options, file names after -f and --file,
-# and 'today' where a date may stand.
+# UNITS after -u and --units, and 'today' where a date may stand.
 
 # Whether the word being completed is the first or second operand: no FILE
 # given, and fewer than two operands before it.
@@ -11,7 +11,7 @@ function __mdates_wants_date
     set -e words[1]
     for word in $words
         if test $skip = 1
-            # the number after -j or --jobs
+            # the number after -j or --jobs, the UNITS after -u or --units
             set skip 0
         else if test $ended = 1
             set operands (math $operands + 1)
@@ -19,7 +19,7 @@ function __mdates_wants_date
             set ended 1
         else if contains -- $word -f --file
             return 1
-        else if contains -- $word -j --jobs
+        else if contains -- $word -j --jobs -u --units
             set skip 1
         else if string match -qr -- '^(-f.|--file=)' $word
             return 1
@@ -35,6 +35,8 @@ end
 complete -c mdates -f
 complete -c mdates -s f -l file -r -F -d 'Read the operations from FILE (- is standard input)'
 complete -c mdates -s j -l jobs -x -d 'Answer a large FILE on N threads'
+complete -c mdates -s u -l units -x -a 'ymd ymwd ym md wd y m w d' -d 'Each interval in UNITS, some of y m w d in order'
+complete -c mdates -l seq -d 'Every date from DATE1 to DATE2, STEP apart'
 complete -c mdates -s l -l lenient -d 'Take every date as the dialogue does'
 complete -c mdates -s I -l iso -d 'Write every date as YYYY-MM-DD'
 complete -c mdates -l dmy -d 'Write every date as D.M.Y'

@@ -5,7 +5,8 @@
 // one-day stepping stays short, the results must equal it; whatever the
 // reader takes writes back to text that reads as the same date; a number
 // is read as std::from_chars reads it; a line that a kernel answers gets
-// the general path's answer, for each kernel; the lines of a block, eight
+// the general path's answer, for each kernel and for the path of lines with
+// calendar units; the lines of a block, eight
 // at a time where they can be, get the answers of each line alone by the
 // general path; a format writes within its bound, and writes and reads by
 // its shorter ways what it does by its general ones.
@@ -22,6 +23,7 @@
 #include "padded_date.h"
 #include "result_text.h"
 #include "stepping.h"
+#include "unit_lines.h"
 
 #include <mdates/date_format.h>
 #include <mdates/date_text.h>
@@ -154,10 +156,24 @@ void check_line_by(const kernels::Kernel& kernel, const std::string& block, std:
           std::string_view(general, static_cast<std::size_t>(general_end - general)));
 }
 
-// The text as lines of a block, the first one answered both ways.
-void check_line(const std::string& text, bool lenient)
+// The path of lines with units, as a kernel is checked: at its line feed,
+// or at the end of a last line that has none, which it takes too.
+void check_line_by_units(const std::string& block, std::size_t length, const operation::Settings& settings,
+                         const operation::Parsed& parsed, const char* general, const char* general_end)
 {
-    const operation::Settings settings{lenient, false, operation::Output::as_given, kToday};
+    char out[operation::kMaxResult + 1];
+    char* at = out;
+    const char* p = block.data() + padding::kFront;
+    const char* next = unit_lines::answer(p, p + length, at, settings);
+    if (!next) return;
+    check(!parsed.problem && general_end != nullptr && next <= p + length && (next[-1] == '\n' || next == p + length));
+    check(std::string_view(out, static_cast<std::size_t>(at - out)) ==
+          std::string_view(general, static_cast<std::size_t>(general_end - general)));
+}
+
+// The text as lines of a block, the first one answered both ways.
+void check_line(const std::string& text, const operation::Settings& settings)
+{
     const std::size_t newline = text.find('\n');
     const std::size_t length = newline == std::string::npos ? text.size() : newline + 1;  // up to its line feed
     std::string block(padding::kFront, '7');
@@ -168,6 +184,8 @@ void check_line(const std::string& text, bool lenient)
     char general[operation::kMaxResult + 1];
     char* general_end = parsed.problem ? nullptr : operation::write_result(general, parsed.operation, settings);
     if (general_end) *general_end++ = '\n';
+    check_line_by_units(block, length, settings, parsed, general, general_end);
+    if (settings.units.any()) return;  // the kernels are not asked then
     for (const kernels::Kernel* kernel : runnable)
         check_line_by(*kernel, block, length, settings, parsed, general, general_end);
 }
@@ -175,7 +193,8 @@ void check_line(const std::string& text, bool lenient)
 // The first eight lines of the text, each nine times, in turn (the first
 // line, the second, ... then the first again), so that the lines go eight
 // at a time in batches of them all, each of its lines at every place of a
-// batch: by each kernel, the answers of the general path for each line.
+// batch: by each kernel, and as a block is answered, the answers of the
+// general path for each line.
 void check_block(const std::string& text, const operation::Settings& settings)
 {
     std::vector<std::string> lines;
@@ -189,6 +208,8 @@ void check_block(const std::string& text, const operation::Settings& settings)
     for (int round = 0; round < 9; ++round)
         for (const std::string& line : lines) block += line;
     const line_answers::Answers want = line_answers::by_general_path(block, settings);
+    check(line_answers::by_block(block, settings) == want);
+    if (settings.units.any()) return;  // the kernels are not asked then
     for (const kernels::Kernel* kernel : runnable) check(line_answers::by_kernel(*kernel, block, settings) == want);
 }
 
@@ -228,7 +249,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                  first_line == std::string::npos ? text : text.substr(first_line + 1));
     check_text(text);
     check_number(text);
-    check_line(text, lenient);
-    check_block(text, operation::Settings{lenient, signed_interval, output, kToday});
+    // Intervals in units for some, from the count's bits.
+    const mdates::Units units = (u >> 28 & 1) ? mdates::Units{(u >> 24 & 1) != 0, (u >> 25 & 1) != 0,
+                                                              (u >> 26 & 1) != 0, (u >> 27 & 1) != 0}
+                                              : mdates::Units{};
+    const operation::Settings settings{lenient, signed_interval, output, kToday, units};
+    check_line(text, settings);
+    check_block(text, settings);
     return 0;
 }

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes the fuzzer's seed corpus, fuzz/corpus/: a few blocks of every
 shape of a line, mixed, and the lines near them (CR, tabs, runs of blanks,
-signs, long counts and years, today, dates off the calendar); and formats,
+signs, long counts and years, today, dates off the calendar, counts with
+units); and formats,
 each a first line the fuzzer takes as a format, with a text in it after.
 
     fuzz/make_corpus.py [DIR]
@@ -22,6 +23,7 @@ SHAPES = [
     "1.2.2011\r5", "30.2.2011 1", "1.13.2011 1", "today 5", "1.2.2011 today", "1.2.20111 5", "-0044-03-15 1",
     "1.2.2011 1234567890123", "1.2.2011 x", "",
     "1.2.2011 5.3.2011 7", "11111111111111.1.1 1", "1.2.2011 +-5",
+    "31.1.2011 1m", "2011-02-01 -1y2m3d", "29.2.2012 +1y", "1.2.2011 2w", "1.2.2011 1d1m", "1.2.2011 1.5m",
 ]
 
 

@@ -1,11 +1,13 @@
 #include "block_answers.h"
 
 #include "diagnostics.h"
+#include "kernels/block_loop.h"
 #include "kernels/kernel.h"
 #include "line_reader.h"
 #include "operation.h"
 #include "result_text.h"
 #include "streams.h"
+#include "unit_lines.h"
 
 #include <mdates/compiler.h>
 
@@ -67,6 +69,16 @@ private:
     Held& held_;
 };
 
+// Lines with calendar units, one at a time: with -u, whose intervals the
+// kernels do not write, and in a block that starts with such a line.
+struct UnitLines {
+    MDATES_ALWAYS_INLINE static const char* answer(const char* p, const char* end, char*& at,
+                                                   const operation::Settings& settings) noexcept
+    {
+        return unit_lines::answer(p, end, at, settings);
+    }
+};
+
 }  // namespace
 
 Problem general_line(std::string_view line, const operation::Settings& settings, OutputBuffer& out)
@@ -102,12 +114,16 @@ void Held::grow(std::size_t n)
 std::uint64_t answer(const char* begin, const char* end, const operation::Settings& settings, OutputBuffer& out,
                      Problems& problems)
 {
+    if (unit_lines::takes_block(begin, end, settings))
+        return block_loop::answer_each<UnitLines>(begin, end, settings, out, problems);
     return kernels::chosen().answer_block(begin, end, settings, out, problems);
 }
 
 std::uint64_t answer(const char* begin, const char* end, const operation::Settings& settings, Held& out)
 {
     HeldProblems problems(out);
+    if (unit_lines::takes_block(begin, end, settings))
+        return block_loop::answer_each<UnitLines>(begin, end, settings, out, problems);
     return kernels::chosen().hold_block(begin, end, settings, out, problems);
 }
 

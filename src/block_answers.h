@@ -1,6 +1,8 @@
 // The answers of a block of lines: for each line its result and line feed,
 // or an empty line and a problem, in order. Common lines are answered by
-// the kernel in use (kernels/kernel.h), the rest by the general path.
+// the kernel in use (kernels/kernel.h), the rest by the general path. A
+// block with -u, or whose first line has a unit, goes a line at a time by
+// unit_lines.h instead, the rest of its lines by the general path.
 #pragma once
 
 #include "diagnostics.h"

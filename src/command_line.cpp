@@ -6,6 +6,7 @@
 #include "operation.h"
 #include "options.h"
 #include "result_text.h"
+#include "sequence.h"
 #include "streams.h"
 #include "system_io.h"
 
@@ -72,7 +73,8 @@ int run_call(const options::Call& call, OutputBuffer& out)
         return diagnostics::kDone;
     }
     const operation::Settings settings{call.lenient, call.signed_interval, call.output,
-                                       names_today(call) ? local_date() : Tdmy{}};
+                                       names_today(call) ? local_date() : Tdmy{}, call.units};
+    if (call.sequence) return sequence::run(call.operands, settings, out);  // with no -f, the options saw to it
     if (call.files.empty()) return run_operands(call.operands, settings, out);
     if (!call.operands.empty()) return diagnostics::wrong_use({"no operands go with -f FILE", call.operands[0], nullptr});
     // Each file in turn; one that cannot be read is reported, and the next

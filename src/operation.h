@@ -1,6 +1,7 @@
-// One operation of the command line: the days between two dates, or a date
-// moved by a count, read from a line of a file or from two operands, or
-// the problem with it. Pure functions of the text and the settings of the
+// One operation of the command line: the days between two dates (or the
+// interval in calendar units, with -u), or a date moved by a count of days
+// or of calendar units, read from a line of a file or from two operands,
+// or the problem with it. Pure functions of the text and the settings of the
 // call; inline, since the lines of a file go through them millions of
 // times a second. Their results are written by result_text.h.
 #pragma once
@@ -9,10 +10,12 @@
 #include "problem.h"
 #include "settings.h"
 #include "text_bytes.h"
+#include "unit_text.h"
 
 #include <mdates/compiler.h>
 #include <mdates/date_text.h>
 #include <mdates/mdates.h>
+#include <mdates/months.h>
 
 #include <cstdint>
 #include <string_view>
@@ -28,6 +31,7 @@ struct Operation {
     Tdmy date{};
     Tdmy other{};             // the second date of an interval
     std::int64_t count = 0;   // the days of a shift: 32 bits when lenient
+    mdates::MonthCount months = 0;  // the calendar months of a shift, moved before its days
 };
 
 struct Parsed {
@@ -64,10 +68,14 @@ MDATES_COLD inline Problem not_a_date(std::string_view text)
     return {"not a date", text, date_text::read_date(text).error};
 }
 
+// A text that goes on like a date after its first number says why it is no
+// date, unless it ends with a unit as a COUNT does; any other says what a
+// COUNT may be, or that it is one but past the 32 bits of a lenient count.
 MDATES_COLD inline Problem neither_date_nor_count(std::string_view text, bool date_like)
 {
-    return {"neither a date nor a count", text,
-            date_like ? date_text::read_date(text).error : date_text::read_number(text).error};
+    const char* why = unit_text::read_count(text).error ? unit_text::reason::count : date_text::reason::number_range;
+    if (date_like && !unit_text::ends_with_unit(text)) why = date_text::read_date(text).error;
+    return {"neither a date nor a count", text, why};
 }
 
 MDATES_COLD inline Problem off_calendar(std::string_view text, Tdmy t)
@@ -134,8 +142,23 @@ MDATES_ALWAYS_INLINE Problem read_date_operand(const char*& p, const char* end, 
     return not_a_date(field_at(start, end));
 }
 
+// A COUNT with units, the whole field at p; p moves past it. Lenient, one
+// of weeks and days alone is a count of 32 bits, as a plain one is.
+inline bool read_unit_count(const char*& p, const char* end, Operation& op, const Settings& settings)
+{
+    const std::string_view field = field_at(p, end);
+    const unit_text::CountRead count = unit_text::read_count(field);
+    if (count.error || !count.units) return false;
+    if (settings.lenient && count.months == 0 && (count.days < INT32_MIN || count.days > INT32_MAX)) return false;
+    op.kind = Operation::Kind::shift;
+    op.months = count.months;
+    op.count = count.days;
+    p += field.size();
+    return true;
+}
+
 // A date has a '.' or '-' right after its first number; a count has
-// nothing after it.
+// nothing after it, or units.
 MDATES_ALWAYS_INLINE Problem read_date_or_count_operand(const char*& p, const char* end, Operation& op, Room room,
                                                         const Settings& settings)
 {
@@ -157,10 +180,14 @@ MDATES_ALWAYS_INLINE Problem read_date_or_count_operand(const char*& p, const ch
             op.other = date.date;
             return {};
         }
-    } else if (count.digits > 0 && ends_field(count.end, end) && (count.in_range || !settings.lenient)) {
-        op.kind = Operation::Kind::shift;
-        op.count = count.in_range ? count.value : long_count(count);
-        p = count.end;
+    } else if (count.digits > 0 && ends_field(count.end, end)) {
+        if (count.in_range || !settings.lenient) {
+            op.kind = Operation::Kind::shift;
+            op.count = count.in_range ? count.value : long_count(count);
+            p = count.end;
+            return {};
+        }
+    } else if (read_unit_count(p, end, op, settings)) {
         return {};
     }
     p = start;
@@ -231,6 +258,18 @@ inline Parsed parse_operands(std::string_view first, std::string_view second, co
         return {Operation{}, neither_date_nor_count(second, date_like)};
     }
     return {op, {}};
+}
+
+// One operand that must be a date, the whole of its argument: its date and
+// format into op, or the problem. Whether it is of the calendar is the
+// caller's to check.
+inline Problem parse_date_operand(std::string_view text, const Settings& settings, Operation& op)
+{
+    const char* p = text.data();
+    const Problem problem =
+        detail::read_date_operand(p, text.data() + text.size(), op, detail::Room::none, settings);
+    if (problem || p != text.data() + text.size()) return detail::not_a_date(text);
+    return {};
 }
 
 }  // namespace operation

@@ -1,12 +1,14 @@
 #include "options.h"
 
+#include "unit_text.h"
+
 #include <mdates/date_text.h>
 
 namespace options {
 
 namespace {
 
-enum class Id { file, jobs, lenient, signed_interval, iso, dmy, help, version };
+enum class Id { file, jobs, units, sequence, lenient, signed_interval, iso, dmy, help, version };
 
 struct Option {
     char short_name;        // 0: none
@@ -18,6 +20,8 @@ struct Option {
 constexpr Option kOptions[] = {
     {'f', "file", "FILE", Id::file},
     {'j', "jobs", "N", Id::jobs},
+    {'u', "units", "UNITS", Id::units},
+    {0, "seq", nullptr, Id::sequence},
     {'l', "lenient", nullptr, Id::lenient},
     {'s', "signed", nullptr, Id::signed_interval},
     {'I', "iso", nullptr, Id::iso},
@@ -75,6 +79,8 @@ public:
             else if (arg[1] == '-') read_long(arg);
             else read_short(arg);
         }
+        if (!done() && call_.sequence && not_with_sequence_.data())
+            call_.problem = {"option does not go with --seq", not_with_sequence_, nullptr};
         return call_;
     }
 
@@ -130,19 +136,35 @@ private:
             call_.jobs = n;
     }
 
+    void read_units(const char* value)
+    {
+        if (!unit_text::read_units(value, call_.units))
+            call_.problem = {"not UNITS, some of y m w d in that order", value, nullptr};
+    }
+
     // An option found, with its value when it was joined to it.
     void take(const Option& option, const char* value, std::string_view arg)
     {
         if (option.value && !value) {
             if (i_ + 1 == argc_) {
-                call_.problem = {option.id == Id::file ? "option needs a FILE" : "option needs a number", arg, nullptr};
+                call_.problem = {option.id == Id::file    ? "option needs a FILE"
+                                 : option.id == Id::units ? "option needs UNITS"
+                                                          : "option needs a number",
+                                 arg, nullptr};
                 return;
             }
             value = argv_[++i_];
         }
+        // The first of the options that a sequence takes none of, as it
+        // was written.
+        const bool not_with_sequence = option.id == Id::file || option.id == Id::units || option.id == Id::lenient ||
+                                       option.id == Id::signed_interval;
+        if (not_with_sequence && !not_with_sequence_.data()) not_with_sequence_ = arg;
         switch (option.id) {
         case Id::file: call_.files.push_back(value); break;
         case Id::jobs: read_jobs(value); break;
+        case Id::units: read_units(value); break;
+        case Id::sequence: call_.sequence = true; break;
         case Id::lenient: call_.lenient = true; break;
         case Id::signed_interval: call_.signed_interval = true; break;
         case Id::iso: call_.output = operation::Output::iso; break;
@@ -156,6 +178,7 @@ private:
     char** argv_;
     int i_ = 1;
     Call call_;
+    std::string_view not_with_sequence_;
 };
 
 }  // namespace
@@ -165,28 +188,39 @@ Call parse(int argc, char** argv) { return Reader(argc, argv).read(); }
 std::string_view usage()
 {
     return "Usage: mdates [OPTION]... DATE1 DATE2   the number of days between two dates\n"
-           "  or:  mdates [OPTION]... DATE COUNT    DATE moved COUNT days (back if negative)\n"
+           "  or:  mdates [OPTION]... DATE COUNT    DATE moved by COUNT (back if negative)\n"
            "  or:  mdates [OPTION]... -f FILE...    one operation a line of each FILE\n"
+           "  or:  mdates [OPTION]... --seq DATE1 DATE2 [STEP]\n"
+           "                                        the dates from DATE1 to DATE2\n"
            "  or:  mdates                           the dialogue: two dates typed in\n"
            "Day arithmetic in a calendar with a leap year every fourth year and no\n"
            "century rule (1900 and 2100 are leap years), through year 0.\n"
            "\n"
            "A DATE is D.M.Y (1.2.2011, 01.02.2011, 1.1.-44), YYYY-MM-DD (2011-02-01,\n"
            "-0044-03-15) or 'today'. A moved date is written as its DATE was, leading\n"
-           "zeros included. A COUNT is a whole number of days (5, +5, -5). Each line of\n"
-           "FILE is DATE DATE or DATE COUNT, separated by blanks, and gives one line out:\n"
-           "empty for an empty or bad line.\n"
+           "zeros included. A COUNT is a whole number of days (5, +5, -5), or numbers\n"
+           "with units y m w d in that order (1m, 2w, -1y2m3d): years and months keep\n"
+           "the day of the month, or the month's last day if it has fewer, then weeks\n"
+           "and days are added. Each line of FILE is DATE DATE or DATE COUNT, separated\n"
+           "by blanks, and gives one line out: empty for an empty or bad line. STEP is\n"
+           "a COUNT, 1d by default, that runs toward DATE2.\n"
            "\n"
            "  -f, --file=FILE  read the operations from FILE ('-': standard input);\n"
            "                   may be given more than once\n"
            "  -j, --jobs=N     answer a large FILE on N threads (default: the processors,\n"
            "                   at most 4)\n"
-           "  -s, --signed     the days from DATE1 to DATE2: negative if DATE2 is earlier\n"
+           "  -u, --units=UNITS\n"
+           "                   each interval in UNITS, some of y m w d in that order\n"
+           "                   (ymd: 1y 1m 4d)\n"
+           "      --seq        every date from DATE1 to DATE2, STEP apart, one a line;\n"
+           "                   not with -f, -u, -s or -l\n"
+           "  -s, --signed     the interval from DATE1 to DATE2: negative if DATE2 is\n"
+           "                   earlier\n"
            "  -I, --iso        write every date as YYYY-MM-DD\n"
            "      --dmy        write every date as D.M.Y\n"
            "  -l, --lenient    take any day and month, as the dialogue does: a date off\n"
-           "                   the calendar is moved day by day, counts have 32 bits and\n"
-           "                   intervals stop at 2147483647\n"
+           "                   the calendar is moved day by day, counts of days have 32\n"
+           "                   bits and intervals in days stop at 2147483647\n"
            "  -h, --help       show this help and exit\n"
            "  -V, --version    show the version and exit\n"
            "  --               end of options: a negative count or date may follow anyway\n"

@@ -6,6 +6,8 @@
 #include "problem.h"
 #include "settings.h"
 
+#include <mdates/months.h>
+
 #include <string_view>
 #include <vector>
 
@@ -17,6 +19,8 @@ struct Call {
     bool lenient = false;  // -l: every date, as the dialogue takes them
     bool signed_interval = false;             // -s
     operation::Output output = operation::Output::as_given;  // -I or --dmy, the last one given
+    mdates::Units units;                                     // -u UNITS, the last one given; none: days
+    bool sequence = false;                                   // --seq: the dates from DATE1 to DATE2
     unsigned jobs = 0;                        // -j N; 0: as many as pay
     std::vector<const char*> files;           // each -f FILE, in order
     std::vector<std::string_view> operands;   // the rest, in order
@@ -29,7 +33,8 @@ struct Call {
 // joined (-fFILE) or as the next argument; long ones take it after '=' or
 // as the next argument, and may be shortened to any unique prefix. The
 // first --help or --version, or the first problem, ends the reading. On
-// Windows "/?" is --help too.
+// Windows "/?" is --help too. --seq with -f, -u, -s or -l is a problem,
+// found once the reading is done.
 Call parse(int argc, char** argv);
 
 // The text of --help.

@@ -1,18 +1,22 @@
 // The text of an operation's result: the days between two dates as a
-// number, or the moved date in the format its date was given in.
+// number, or in calendar units with -u, or the moved date in the format
+// its date was given in.
 #pragma once
 
 #include "operation.h"
+#include "unit_text.h"
 
 #include <mdates/compiler.h>
 #include <mdates/date_text.h>
 #include <mdates/mdates.h>
+#include <mdates/months.h>
 
 #include <cstddef>
 
 namespace operation {
 
 inline constexpr std::size_t kMaxResult = date_text::kMaxDateText;  // an interval takes at most 20
+static_assert(unit_text::kMaxSpanText + 9 <= kMaxResult + 1);  // with what write_span may write past it
 
 // A shift exact to the day has no date to give past the 32-bit years.
 inline constexpr const char* kShiftPastYears = "a shift past the years -2147483648 to 2147483647";
@@ -31,6 +35,26 @@ constexpr date_text::Format output_format(date_text::Format given, Output output
         break;
     }
     return given;
+}
+
+// The interval of a and b in the units of -u, between dates of the
+// calendar only, lenient or not.
+MDATES_ALWAYS_INLINE char* write_span(char* out, Tdmy a, Tdmy b, const Settings& settings)
+{
+    if (!mdates::is_valid(a) || !mdates::is_valid(b)) return nullptr;
+    const bool negative = settings.signed_interval && Tdmy::test(a, b) == 2;
+    return unit_text::write_span(out, mdates::span_between(a, b, settings.units), settings.units, negative);
+}
+
+// t moved by calendar months and then days, from a date of the calendar
+// only, lenient or not, exact; in the format of its text.
+MDATES_ALWAYS_INLINE char* write_calendar_shift(char* out, Tdmy t, date_text::Format format,
+                                                mdates::MonthCount months, mdates::DayCount days,
+                                                const Settings& settings)
+{
+    Tdmy moved;
+    if (!mdates::is_valid(t) || !mdates::add_months_and_days(t, months, days, moved)) return nullptr;
+    return date_text::write_date(out, moved, output_format(format, settings.output));
 }
 
 }  // namespace detail
@@ -53,13 +77,14 @@ MDATES_ALWAYS_INLINE char* write_valid_result(char* out, const Operation& op, co
 }
 
 // The result, at most kMaxResult characters; returns the end. Null when
-// there is none, unless lenient: a date is not one of the calendar, or a
-// shift leaves the 32-bit years; result_problem says which. Nothing for
-// no operation.
+// there is none: a date is not one of the calendar (unless lenient, for
+// days), or a shift leaves the 32-bit years (unless lenient, for days);
+// result_problem says which. Nothing for no operation.
 MDATES_ALWAYS_INLINE char* write_result(char* out, const Operation& op, const Settings& settings)
 {
     switch (op.kind) {
     case Operation::Kind::interval:
+        if (settings.units.any()) [[unlikely]] return detail::write_span(out, op.date, op.other, settings);
         if (settings.lenient) {
             const std::int32_t n = op.date - op.other;
             const bool negative = settings.signed_interval && Tdmy::test(op.date, op.other) == 2;
@@ -68,6 +93,8 @@ MDATES_ALWAYS_INLINE char* write_result(char* out, const Operation& op, const Se
         if (!mdates::is_valid(op.date) || !mdates::is_valid(op.other)) [[unlikely]] return nullptr;
         return write_valid_result(out, op, settings);
     case Operation::Kind::shift:
+        if (op.months != 0) [[unlikely]]
+            return detail::write_calendar_shift(out, op.date, op.format, op.months, op.count, settings);
         if (!settings.lenient && !mdates::is_valid(op.date)) [[unlikely]] return nullptr;
         return write_valid_result(out, op, settings);
     case Operation::Kind::none: break;

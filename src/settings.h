@@ -3,6 +3,7 @@
 #pragma once
 
 #include <mdates/mdates.h>
+#include <mdates/months.h>
 
 #include <cstdint>
 
@@ -23,6 +24,9 @@ struct Settings {
     // The date that "today" stands for, read from the clock once for the
     // call, before any operation that may name it.
     Tdmy today{};
+    // -u: each interval in these units, between dates of the calendar,
+    // lenient or not; none: in days.
+    mdates::Units units{};
 };
 
 }  // namespace operation

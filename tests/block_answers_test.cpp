@@ -1,9 +1,12 @@
 // The answers of a block of lines, by each kernel this processor runs,
-// where lines go eight at a time, are those of each line answered alone by
-// the general path: the same text and the same problems on the same line
-// numbers, for common lines, padded ones, dates off the calendar, shifts
-// past the years of four digits, lines of other shapes among them and at
-// every place in the windows of the block, and random bytes.
+// where lines go eight at a time, and by the way a block is answered
+// (block_answers::answer, which takes the path of lines with units with -u
+// or when a block's first line has a unit), are those of each line
+// answered alone by the general path: the same text and the same problems
+// on the same line numbers, for common lines, padded ones, dates off the
+// calendar, shifts past the years of four digits, counts with units, lines
+// of other shapes among them and at every place in the windows of the
+// block, and random bytes.
 #include "line_answers.h"
 
 #include "kernels/kernel.h"
@@ -24,16 +27,22 @@ using operation::Settings;
 
 constexpr Tdmy kToday{24, 12, 2026};
 
-// Each kernel gives the general path's answers for the text.
+// Each kernel, and the way a block is answered, give the general path's
+// answers for the text; a kernel only without -u, whose intervals it does
+// not write (such a block goes the way of units).
 void expect_as_general_path(const std::string& text, const Settings& settings, const std::string& what)
 {
     const Answers want = line_answers::by_general_path(text, settings);
     for (const kernels::Kernel* kernel : line_answers::runnable_kernels()) {
+        if (settings.units.any()) break;
         const Answers got = line_answers::by_kernel(*kernel, text, settings);
-        const std::string difference = line_answers::first_difference(got, want, text);
-        EXPECT_EQ(difference, "") << kernel->name << ", " << what << ", lenient " << settings.lenient << ", signed "
-                                  << settings.signed_interval << ", output " << static_cast<int>(settings.output);
+        EXPECT_EQ(line_answers::first_difference(got, want, text), "")
+            << kernel->name << ", " << what << ", lenient " << settings.lenient << ", signed "
+            << settings.signed_interval << ", output " << static_cast<int>(settings.output);
     }
+    EXPECT_EQ(line_answers::first_difference(line_answers::by_block(text, settings), want, text), "")
+        << what << ", lenient " << settings.lenient << ", signed " << settings.signed_interval << ", output "
+        << static_cast<int>(settings.output);
 }
 
 std::string number(std::mt19937& rng, int digits)
@@ -67,6 +76,12 @@ std::string count(std::mt19937& rng)
 {
     std::string sign = rng() % 3 == 0 ? "-" : rng() % 4 == 0 ? "+" : "";
     if (rng() % 20 == 0) return sign + "99999999";  // past year 9999, or before year 0
+    if (rng() % 8 == 0) {  // with calendar units
+        std::string pairs;
+        for (const char unit : {'y', 'm', 'w', 'd'})
+            if (rng() % 2) pairs += std::to_string(rng() % 30) + unit;
+        return sign + (pairs.empty() ? "1m" : pairs);
+    }
     return sign + std::to_string(rng() % 200000);
 }
 
@@ -109,7 +124,12 @@ TEST(BlockAnswers, EightAtATimeAsEachLineAlone)
                             if (c == '\n') c = ' ';  // one line
                         text += l + (i + 1 < 4000 || ended ? "\n" : "");
                     }
-                    expect_as_general_path(text, settings, ended ? "random lines" : "random lines, the last unended");
+                    if (!ended) {
+                        // The block goes the way of units.
+                        text.insert(0, "31.1.2011 1m\n");
+                        if (text.back() == '\n') text += "1.1.2011 1";  // an unended last line
+                    }
+                    expect_as_general_path(text, settings, ended ? "random lines" : "random lines, units, the last unended");
                 }
             }
 }
@@ -153,6 +173,25 @@ TEST(BlockAnswers, EdgesOfABatch)
                 for (const Output output : {Output::as_given, Output::dmy, Output::iso})
                     expect_as_general_path(text, Settings{lenient, signed_interval, output, kToday}, edge.name);
     }
+}
+
+// With -u, every line by the path of lines with units or the general one.
+TEST(BlockAnswers, WithUnitsAsEachLineAlone)
+{
+    std::mt19937 rng(2027);
+    Settings settings{false, true, Output::as_given, kToday};
+    settings.units = {true, true, false, true};
+    std::string text;
+    for (int i = 0; i < 4000; ++i) {
+        std::string l = line(rng);
+        for (auto& c : l)
+            if (c == '\n') c = ' ';
+        text += l + "\n";
+    }
+    const line_answers::Answers want = line_answers::by_general_path(text, settings);
+    const line_answers::Answers got = line_answers::by_block(text, settings);
+    EXPECT_EQ(line_answers::first_difference(got, want, text), "");
+    EXPECT_NE(got.text.find("m "), std::string::npos);  // intervals in units
 }
 
 // Windows of long lines, where fewer starts are found at a time, then

@@ -16,6 +16,7 @@
 #include <random>
 #include <fstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -35,6 +36,9 @@ public:
     }
 };
 testing::Environment* const kernel_under_test = testing::AddGlobalTestEnvironment(new KernelUnderTest);
+
+// Why a text is no COUNT.
+const std::string kCount = "expected a whole number, or whole numbers with units in the order y m w d: -1y2m3d";
 
 struct Case {
     std::vector<std::string> args;
@@ -73,8 +77,8 @@ TEST(CommandLine, OperandsGiveOneResult)
         // Options end at "--"; a negative count or date is an operand anyway.
         {{"--", "1.2.2011", "-5"}, "27.1.2011\n", 0, ""},
         {{"-l", "-5.5.2011", "1"}, "-4.5.2011\n", 0, ""},
-        {{"-V"}, "mdates 1.1.0\n", 0, ""},
-        {{"--version"}, "mdates 1.1.0\n", 0, ""},
+        {{"-V"}, "mdates 1.2.0\n", 0, ""},
+        {{"--version"}, "mdates 1.2.0\n", 0, ""},
     };
     for (const auto& c : cases) expect_case(c);
 }
@@ -118,6 +122,80 @@ TEST(CommandLine, TodayIsTheLocalDate)
     EXPECT_EQ(interval.out, "0\n");
 }
 
+TEST(CommandLine, UnitsOnTheCommandLine)
+{
+    const Case cases[] = {
+        {{"31.1.2011", "1m"}, "28.2.2011\n", 0, ""},
+        {{"--", "1.2.2011", "-1y2m3d"}, "28.11.2009\n", 0, ""},
+        {{"-u", "ymd", "1.2.2011", "5.3.2012"}, "1y 1m 4d\n", 0, ""},
+        {{"--units=wd", "1.2.2011", "5.3.2011"}, "4w 4d\n", 0, ""},
+        {{"-suymd", "5.3.2012", "1.2.2011"}, "-1y -1m -4d\n", 0, ""},
+        {{"-u", "ymd", "-u", "y", "1.2.2011", "31.1.2021"}, "9y\n", 0, ""},  // the last one counts
+        {{"-u", "ymd", "1.2.2011", "1m"}, "1.3.2011\n", 0, ""},
+        {{"1.2.2011", "1x"}, "", 2, "neither a date nor a count: '1x' (" + kCount + ")"},
+        {{"1.12.2147483647", "1m"}, "", 1, "mdates: a shift past the years -2147483648 to 2147483647: '1m'\n"},
+        {{"-l", "31.4.2011", "1m"}, "", 2, "not a date of the calendar: '31.4.2011' (April 2011 has 30 days)"},
+        {{"-u", "dy", "1.2.2011", "5.3.2012"}, "", 2, "not UNITS, some of y m w d in that order: 'dy'"},
+        {{"--units=", "1.2.2011", "5.3.2012"}, "", 2, "not UNITS, some of y m w d in that order: ''"},
+        {{"1.2.2011", "5.3.2012", "-u"}, "", 2, "option needs UNITS: '-u'"},
+    };
+    for (const auto& c : cases) expect_case(c);
+}
+
+std::string joined(std::initializer_list<const char*> dates)
+{
+    std::string s;
+    for (const char* d : dates) s += std::string(d) + "\n";
+    return s;
+}
+
+// From DATE1 to DATE2, both included, in either direction; the k-th date
+// is DATE1 moved by k STEPs, so that months do not drift.
+TEST(CommandLine, SequencesRunFromTheFirstDateToTheSecond)
+{
+    const Case cases[] = {
+        {{"--seq", "27.2.2011", "2.3.2011"}, joined({"27.2.2011", "28.2.2011", "1.3.2011", "2.3.2011"}), 0, ""},
+        {{"--seq", "2.3.2011", "27.2.2011"}, joined({"2.3.2011", "1.3.2011", "28.2.2011", "27.2.2011"}), 0, ""},
+        {{"--seq", "1.2.2011", "1.2.2011"}, "1.2.2011\n", 0, ""},
+        {{"--seq", "1.2.2011", "1.3.2011", "1w"}, joined({"1.2.2011", "8.2.2011", "15.2.2011", "22.2.2011", "1.3.2011"}),
+         0, ""},
+        {{"--seq", "1.2.2011", "28.2.2011", "10"}, joined({"1.2.2011", "11.2.2011", "21.2.2011"}), 0, ""},
+        {{"--seq", "5.3.2011", "1.2.2011", "2w"}, joined({"5.3.2011", "19.2.2011", "5.2.2011"}), 0, ""},
+        {{"--seq", "--", "5.3.2011", "1.2.2011", "-2w"}, joined({"5.3.2011", "19.2.2011", "5.2.2011"}), 0, ""},
+        {{"--seq", "31.1.2011", "31.5.2011", "1m"}, joined({"31.1.2011", "28.2.2011", "31.3.2011", "30.4.2011",
+                                                          "31.5.2011"}), 0, ""},
+        {{"--seq", "31.5.2011", "1.2.2011", "1m"}, joined({"31.5.2011", "30.4.2011", "31.3.2011", "28.2.2011"}), 0, ""},
+        {{"--seq", "29.2.2012", "1.3.2016", "1y"}, joined({"29.2.2012", "28.2.2013", "28.2.2014", "28.2.2015",
+                                                         "29.2.2016"}), 0, ""},
+        {{"--seq", "31.1.2011", "2.4.2011", "+1m1d"}, joined({"31.1.2011", "1.3.2011", "2.4.2011"}), 0, ""},
+        // The notation of DATE1, or the one asked for.
+        {{"--seq", "2011-02-27", "1.3.2011"}, joined({"2011-02-27", "2011-02-28", "2011-03-01"}), 0, ""},
+        {{"--seq", "08.02.2011", "10.2.2011"}, joined({"08.02.2011", "09.02.2011", "10.02.2011"}), 0, ""},
+        {{"-I", "--seq", "1.2.2011", "2.2.2011"}, joined({"2011-02-01", "2011-02-02"}), 0, ""},
+        {{"--dmy", "--seq", "2011-02-01", "2011-02-02"}, joined({"1.2.2011", "2.2.2011"}), 0, ""},
+        // The ends of the 32-bit years.
+        {{"--seq", "30.12.2147483647", "31.12.2147483647"}, joined({"30.12.2147483647", "31.12.2147483647"}), 0, ""},
+        {{"--seq", "1.12.2147483647", "31.12.2147483647", "1m"}, "1.12.2147483647\n", 0, ""},
+        {{"--seq", "31.12.2147483647", "1.1.-2147483648", "999999999999w"}, "31.12.2147483647\n", 0, ""},
+        {{"--seq", "2.1.-2147483648", "1.1.-2147483648"}, joined({"2.1.-2147483648", "1.1.-2147483648"}), 0, ""},
+        // Wrong use.
+        {{"--seq"}, "", 2, "missing operands, DATE DATE [STEP]"},
+        {{"--seq", "1.2.2011"}, "", 2, "missing operand after: '1.2.2011'"},
+        {{"--seq", "1.2.2011", "2.2.2011", "1d", "x"}, "", 2, "extra operand: 'x'"},
+        {{"--seq", "1.2.2011", "5"}, "", 2, "not a date: '5' (expected D.M.Y or YYYY-MM-DD)"},
+        {{"--seq", "30.2.2011", "5.3.2011"}, "", 2, "not a date of the calendar: '30.2.2011' (February 2011 has 28 days)"},
+        {{"--seq", "1.2.2011", "5.2.2011", "0m"}, "", 2, "a STEP that does not move: '0m'"},
+        {{"--seq", "--", "1.2.2011", "5.2.2011", "-1d"}, "", 2, "a STEP away from DATE2: '-1d'"},
+        {{"--seq", "5.2.2011", "1.2.2011", "+1m"}, "", 2, "a STEP away from DATE2: '+1m'"},
+        {{"--seq", "1.2.2011", "5.2.2011", "1x"}, "", 2, "not a count: '1x' (" + kCount + ")"},
+        {{"--seq", "-l", "1.2.2011", "5.2.2011"}, "", 2, "option does not go with --seq: '-l'"},
+        {{"-sI", "--seq", "1.2.2011", "5.2.2011"}, "", 2, "option does not go with --seq: '-sI'"},
+        {{"--seq", "--units=d", "1.2.2011", "5.2.2011"}, "", 2, "option does not go with --seq: '--units=d'"},
+        {{"-fdates.txt", "--seq"}, "", 2, "option does not go with --seq: '-fdates.txt'"},
+    };
+    for (const auto& c : cases) expect_case(c);
+}
+
 TEST(CommandLine, HelpDescribesTheForms)
 {
     for (const char* option : {"-h", "--help"}) {
@@ -138,7 +216,7 @@ TEST(CommandLine, WrongUseSaysWhatAndWhere)
         {{"1.2.2011", "5", "6"}, "", 2, "extra operand: '6'"},
         {{"--"}, "", 2, "missing operands"},
         {{"1.2.", "5"}, "", 2, "not a date: '1.2.' (expected D.M.Y or YYYY-MM-DD)"},
-        {{"1.2.2011", "5x"}, "", 2, "neither a date nor a count: '5x' (expected a whole decimal number)"},
+        {{"1.2.2011", "5x"}, "", 2, "neither a date nor a count: '5x' (" + kCount + ")"},
         {{"-f", "x", "1.2.2011"}, "", 2, "no operands go with -f FILE: '1.2.2011'"},
         {{"-f"}, "", 2, "option needs a FILE: '-f'"},
         {{"1.2.2011", std::string("5\x1b[2J", 5)}, "", 2, "'5\\x1b[2J'"},  // no control bytes through
@@ -246,9 +324,9 @@ TEST(Files, BadLinesGiveAnEmptyLineAndAMessage)
                   at + "4: expected two fields, DATE DATE or DATE COUNT: '1.2.2011'",
                   at + "5: expected two fields, DATE DATE or DATE COUNT: '1.2.2011 5 6'",
                   at + "6: not a date: '1.2.' (expected D.M.Y or YYYY-MM-DD)",
-                  at + "7: neither a date nor a count: '5x' (expected a whole decimal number)",
+                  at + "7: neither a date nor a count: '5x' (" + kCount + ")",
                   at + "9: not a date: '\\x01\\x02' (expected D.M.Y or YYYY-MM-DD)",
-                  at + "10: neither a date nor a count: '5\\x00x' (expected a whole decimal number)",
+                  at + "10: neither a date nor a count: '5\\x00x' (" + kCount + ")",
               }));
 }
 
@@ -363,6 +441,40 @@ TEST(Files, TheLimitOfALineIsTheSameWhereverItFalls)
     }
 }
 
+// Lines with calendar units, in files whose blocks start with one or not,
+// and -u on every interval of a file, in common shapes too.
+TEST(Files, UnitsReachEveryLine)
+{
+    std::string plain, units_first = "31.1.2011 1m\n", intervals;
+    std::string plain_out, units_first_out = "28.2.2011\n", intervals_out;
+    for (int i = 0; i < 40; ++i) {
+        plain += "1.2.2011 5.3.2011\n2011-01-31 +1m\n1.2.2011 5\n";
+        plain_out += "32\n2011-02-28\n6.2.2011\n";
+        units_first += "1.2.2011 5.3.2011\n1.2.2011 5\n";
+        units_first_out += "32\n6.2.2011\n";
+        intervals += "1.2.2011 5.3.2012\n2011-02-01 2011-03-05\n";
+        intervals_out += "1y 1m 4d\n0y 1m 4d\n";
+    }
+    for (const auto& [input, args, out] : {std::tuple{plain, std::vector<std::string>{}, plain_out},
+                                           {units_first, {}, units_first_out},
+                                           {intervals, {"-u", "ymd"}, intervals_out}}) {
+        const TempFile file(input);
+        std::vector<std::string> all = args;
+        all.insert(all.end(), {"-f", file.path()});
+        const Ran r = run_program(all);
+        EXPECT_TRUE(r.exited(0)) << r.err;
+        EXPECT_EQ(r.out, out) << input.substr(0, 40);
+    }
+    const TempFile bad("1.2.2011 1m1m\n1.12.2147483647 1m\n1.2.2011\t1d\n");
+    const Ran r = run_program({"-f", bad.path()});
+    EXPECT_TRUE(r.exited(1));
+    EXPECT_EQ(r.out, "\n\n2.2.2011\n");
+    EXPECT_EQ(lines_of(r.err), (std::vector<std::string>{
+                                   "mdates: " + bad.path() + ":1: neither a date nor a count: '1m1m' (" + kCount + ")",
+                                   "mdates: " + bad.path() + ":2: a shift past the years -2147483648 to 2147483647: '1m'",
+                               }));
+}
+
 // A CR before the line feed is the line end's, in messages about results
 // too.
 TEST(Files, ACarriageReturnIsNoPartOfTheQuotedField)
@@ -410,7 +522,8 @@ TEST(Files, ThreadsGiveWhatOneThreadGives)
     std::mt19937 rng(17);
     const std::string shapes[] = {"1.2.2011 5.3.2011", "2011-02-01 2011-03-05", "01.02.2011 -5", "2011-03-05 40",
                                   "30.2.2011 1", "1.2.2011 x", "", "  1.2.2011\t5  ", "1.2.2011 5\r",
-                                  "31.12.2147483647 1", "1.1.1 1.1.9999", "today 0"};
+                                  "31.12.2147483647 1", "1.1.1 1.1.9999", "today 0", "31.1.2011 1m",
+                                  "2011-01-31 -1y2m3d", "1.2.2011 1x"};
     std::string input;
     while (input.size() < (std::size_t{17} << 20)) {  // worth four threads
         const unsigned pick = rng() % 1000;
@@ -429,6 +542,12 @@ TEST(Files, ThreadsGiveWhatOneThreadGives)
         EXPECT_TRUE(many.out == one.out) << jobs << " threads: the results differ";
         EXPECT_TRUE(many.err == one.err) << jobs << " threads: the messages differ";
     }
+    const Ran units_one = run_program({"-u", "ymd", "-j", "1", "-f", file.path()});
+    const Ran units_many = run_program({"-u", "ymd", "-j", "4", "-f", file.path()});
+    EXPECT_EQ(units_many.status, units_one.status);
+    EXPECT_TRUE(units_many.out == units_one.out) << "-u: the results differ";
+    EXPECT_TRUE(units_many.err == units_one.err) << "-u: the messages differ";
+    EXPECT_NE(units_one.out.find("\n0y 1m 4d\n"), std::string::npos);
 }
 
 // The threads read blocks of the file at their places in it: lines at

@@ -21,7 +21,7 @@ file(WRITE "${file}" "1.2.2011 5.3.2011\r\n2011-03-05 -5\n\n1.2. 5\n28.2.1900 5"
 expect(0 "32\n" 1.2.2011 5.3.2011)
 expect(0 "2011-02-28\n" 2011-03-05 -5)
 expect(0 "1.1.0\n" 31.12.-1 1)
-expect(0 "mdates 1.1.0\n" --version)
+expect(0 "mdates 1.2.0\n" --version)
 expect(1 "32\n2011-02-28\n\n\n4.3.1900\n" -f "${file}")
 expect(2 "" 1.2.2011)
 expect(2 "" --bogus)

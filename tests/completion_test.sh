@@ -37,6 +37,9 @@ all_options='-f
 --file=
 -j
 --jobs=
+-u
+--units=
+--seq
 -l
 --lenient
 -I
@@ -133,6 +136,29 @@ days.txt' mdates --file = da
     offers '' mdates -j ''
     offers '' mdates --jobs = ''
     offers '--jobs=' mdates --j
+    # UNITS after -u and --units, and an operand after them.
+    units='ymd
+ymwd
+ym
+md
+wd
+y
+m
+w
+d'
+    offers "$units" mdates -u ''
+    offers 'ymd
+ymwd
+ym
+y' mdates --units = y
+    offers '--units=md
+--units=m' mdates --units=m
+    offers '--units=' mdates --u
+    offers '--seq' mdates --se
+    offers 'today' mdates -u ymd ''
+    offers 'today' mdates -uymd 1.2.2011 ''
+    offers 'today' mdates --seq 1.2.2011 ''
+    offers '' mdates --seq 1.2.2011 5.3.2011 ''
     ;;
 zsh)
     command -v zsh >/dev/null || { echo "zsh not found: skipped"; exit 77; }
@@ -161,6 +187,12 @@ days.txt' 'mdates -f da'
     offers 'today' 'mdates -5 '
     offers '' 'mdates 1.2.2011 5 '
     offers '' 'mdates -f dates.txt '
+    offers 'ymd
+ymwd
+ym
+y' 'mdates -u y'
+    offers 'today' 'mdates -u ymd '
+    offers 'today' 'mdates --seq 1.2.2011 '
     ;;
 *)
     echo "usage: $0 bash|zsh|fish COMPLETIONS_DIR" >&2

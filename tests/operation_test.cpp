@@ -4,6 +4,7 @@
 #include "operation.h"
 #include "result_text.h"
 #include "stepping.h"
+#include "unit_text.h"
 
 #include <mdates/date_text.h>
 #include <mdates/mdates.h>
@@ -27,6 +28,17 @@ Settings strict(Output output = Output::as_given, bool signed_interval = false)
 }
 
 Settings lenient() { return Settings{true, false, Output::as_given, kToday}; }
+
+// -u UNITS, with -s and -l as asked.
+Settings in_units(const char* units, bool signed_interval = false, bool is_lenient = false)
+{
+    Settings s{is_lenient, signed_interval, Output::as_given, kToday};
+    EXPECT_TRUE(unit_text::read_units(units, s.units)) << units;
+    return s;
+}
+
+const std::string kCount = unit_text::reason::count;
+const std::string kPastYears = std::string(operation::kShiftPastYears) + ": ";
 
 // "RESULT" for an operation, "what: 'text' (why)" for a problem, as the
 // program shows them; "" for an empty line.
@@ -203,7 +215,7 @@ TEST(Operation, ProblemsSayWhichFieldAndWhy)
         {"2011-2-1", "5", "not a date: '2011-2-1' (an ISO month and day need two digits each)"},
         {"1.2.2011x", "5", "not a date: '1.2.2011x' (text after the date)"},
         {"1.1.2147483648", "5", "not a date: '1.1.2147483648' (a field past the 32-bit range)"},
-        {"1.2.2011", "5x", "neither a date nor a count: '5x' (expected a whole decimal number)"},
+        {"1.2.2011", "5x", "neither a date nor a count: '5x' (" + kCount + ")"},
         {"1.2.2011", "1.2.2011x", "neither a date nor a count: '1.2.2011x' (text after the date)"},
         {"1.2.2011", "2011-02", "neither a date nor a count: '2011-02' (an ISO month and day need two digits each)"},
     }, strict());
@@ -222,7 +234,7 @@ TEST(Operation, ALineIsTwoFieldsBetweenBlanks)
         {"30.2.2011 5 6", "expected two fields, DATE DATE or DATE COUNT: '30.2.2011 5 6'"},
         {"\x01\x02 5", "not a date: '\x01\x02' (expected D.M.Y or YYYY-MM-DD)"},
         {std::string("1.2.2011 5\0x", 12), "neither a date nor a count: '" + std::string("5\0x", 3) +
-                                                "' (expected a whole decimal number)"},
+                                                "' (" + kCount + ")"},
     };
     for (const auto& [line, result] : cases) EXPECT_EQ(line_result(line, strict()), result) << line;
 }
@@ -235,16 +247,131 @@ TEST(Operation, AnOperandWithABlankIsRefusedWhole)
         {{"", "5"}, "not a date: '' (nothing there)"},
         {{" 1.2.2011", "5"}, "not a date: ' 1.2.2011' (expected D.M.Y or YYYY-MM-DD)"},
         {{"1.2.2011 x", "5"}, "not a date: '1.2.2011 x' (text after the date)"},
-        {{"1.2.2011", " 5"}, "neither a date nor a count: ' 5' (expected a whole decimal number)"},
+        {{"1.2.2011", " 5"}, "neither a date nor a count: ' 5' (" + kCount + ")"},
         {{"1.2.2011", "5.3.2011 x"}, "neither a date nor a count: '5.3.2011 x' (text after the date)"},
-        {{"1.2.2011", "5 x"}, "neither a date nor a count: '5 x' (expected a whole decimal number)"},
-        {{"1.2.2011", "today "}, "neither a date nor a count: 'today ' (expected a whole decimal number)"},
-        {{"1.2.2011", "5x.3"}, "neither a date nor a count: '5x.3' (expected a whole decimal number)"},
-        {{"1.2.2011", ".5"}, "neither a date nor a count: '.5' (expected a whole decimal number)"},
+        {{"1.2.2011", "5 x"}, "neither a date nor a count: '5 x' (" + kCount + ")"},
+        {{"1.2.2011", "today "}, "neither a date nor a count: 'today ' (" + kCount + ")"},
+        {{"1.2.2011", "5x.3"}, "neither a date nor a count: '5x.3' (" + kCount + ")"},
+        {{"1.2.2011", ".5"}, "neither a date nor a count: '.5' (" + kCount + ")"},
         {{"1.2.2011", "5.3"}, "neither a date nor a count: '5.3' (expected D.M.Y or YYYY-MM-DD)"},
     };
     for (const auto& [operands, result] : cases)
         EXPECT_EQ(operands_result(operands.first, operands.second, strict()), result) << operands.first;
+}
+
+// Years and months move by calendar months, the day clamped to the
+// month's end; then weeks and days; the sign is the whole count's.
+TEST(Operation, ACountWithUnitsMovesByCalendarMonthsThenDays)
+{
+    expect_cases({
+        {"31.1.2011", "1m", "28.2.2011"},
+        {"31.1.2012", "1m", "29.2.2012"},
+        {"29.2.2012", "1y", "28.2.2013"},
+        {"29.2.2096", "4y", "29.2.2100"},  // 2100 is a leap year here
+        {"31.3.2011", "-1m", "28.2.2011"},
+        {"31.1.2011", "1m1d", "1.3.2011"},  // clamped first, then a day
+        {"1.2.2011", "-1y2m3d", "28.11.2009"},
+        {"1.2.2011", "+1y2m3d", "4.4.2012"},
+        {"1.2.2011", "2w", "15.2.2011"},
+        {"1.2.2011", "5d", "6.2.2011"},
+        {"1.2.2011", "1y1w", "8.2.2012"},
+        {"1.2.2011", "0m", "1.2.2011"},
+        {"1.2.2011", "-0y0d", "1.2.2011"},
+        {"15.1.0", "-1m", "15.12.-1"},
+        {"1.2.2011", "0001m", "1.3.2011"},
+        // The notation and padding of the date.
+        {"31.01.2011", "1m", "28.02.2011"},
+        {"2012-01-31", "+1m", "2012-02-29"},
+        {"-0044-03-31", "-1m", "-0044-02-29"},
+        {"1.1.0044", "12m", "1.1.0045"},
+        {"today", "1y", "24.12.2027"},
+        // Past the 32-bit years: no date to give.
+        {"1.12.2147483647", "1m", kPastYears + "'1m'"},
+        {"31.1.-2147483648", "-1m", kPastYears + "'-1m'"},
+        {"1.2.2011", "99999999999999999999y", kPastYears + "'99999999999999999999y'"},
+        {"1.2.2011", "-999999999999w", kPastYears + "'-999999999999w'"},
+        {"30.2.2011", "1m", "not a date of the calendar: '30.2.2011' (February 2011 has 28 days)"},
+    }, strict());
+    expect_cases({{"31.01.2011", "1m", "2011-02-28"}}, strict(Output::iso));
+    expect_cases({{"2011-01-31", "1m", "28.2.2011"}}, strict(Output::dmy));
+}
+
+TEST(Operation, AMalformedCountSaysWhatACountMayBe)
+{
+    for (const char* count : {"1x", "1d1m", "1m1m", "m", "1.5m", "1m5", "1y-2m", "+-1m", "1M", "1 m", "-", "+", "d5",
+                              "1md", "1.5", "1mm"}) {
+        const std::string want = "neither a date nor a count: '" + std::string(count) + "' (" + kCount + ")";
+        const std::string text = count;
+        if (text != "1.5" && text != "1 m") {
+            EXPECT_EQ(line_result("1.2.2011 " + text, strict()), want);
+        }
+        if (text != "1.5") {
+            EXPECT_EQ(operands_result("1.2.2011", text, strict()), want);
+        }
+    }
+    // A text that goes on as a date says why it is no date.
+    EXPECT_EQ(operands_result("1.2.2011", "1.5", strict()),
+              "neither a date nor a count: '1.5' (expected D.M.Y or YYYY-MM-DD)");
+}
+
+// With -l, weeks and days alone are days as a plain COUNT is (32 bits,
+// dates off the calendar stepped); years and months are the calendar's.
+TEST(Operation, LenientCountsWithUnits)
+{
+    expect_cases({
+        {"31.4.2011", "1d", "1.5.2011"},
+        {"31.12.2147483647", "1d", "1.1.-2147483648"},
+        {"1.2.2011", "306783378w", "16.11.5881500"},
+        {"1.2.2011", "306783379w", "neither a date nor a count: '306783379w' (past the 32-bit range)"},
+        {"31.4.2011", "1m", "not a date of the calendar: '31.4.2011' (April 2011 has 30 days)"},
+        {"31.1.2011", "1m", "28.2.2011"},
+        {"1.12.2147483647", "1m", kPastYears + "'1m'"},
+    }, lenient());
+}
+
+// -u: the most whole months not passing the later date, years twelve of
+// them, the rest in the smaller units asked for, the smallest truncated;
+// the same either way, or with -s each part not zero negative.
+TEST(Operation, TheIntervalInUnits)
+{
+    const struct {
+        const char* units;
+        std::string first, second, result;
+    } cases[] = {
+        {"ymd", "1.2.2011", "5.3.2012", "1y 1m 4d"},
+        {"ymd", "5.3.2012", "1.2.2011", "1y 1m 4d"},
+        {"ymd", "29.6.2008", "28.6.2009", "0y 11m 30d"},
+        {"ymd", "29.2.2012", "28.2.2013", "1y 0m 0d"},
+        {"ymd", "31.1.2011", "28.2.2011", "0y 1m 0d"},
+        {"ymd", "31.1.2011", "1.3.2011", "0y 1m 1d"},
+        {"ymd", "1.1.2011", "1.1.2011", "0y 0m 0d"},
+        {"wd", "1.2.2011", "5.3.2011", "4w 4d"},
+        {"y", "1.2.2011", "31.1.2021", "9y"},
+        {"y", "29.2.2096", "29.2.2100", "4y"},
+        {"m", "1.2.2011", "31.1.2021", "119m"},
+        {"md", "2011-01-31", "2011-02-28", "1m 0d"},
+        {"yd", "29.6.2008", "28.6.2009", "0y 364d"},
+        {"yw", "29.6.2008", "28.6.2009", "0y 52w"},
+        {"ymwd", "1.2.2011", "31.1.2021", "9y 11m 4w 2d"},
+        {"d", "1.2.2011", "5.3.2011", "32d"},
+        {"ymwd", "1.1.-2147483648", "31.12.2147483647", "4294967295y 11m 4w 2d"},
+        {"d", "1.1.-2147483648", "31.12.2147483647", "1568736804863d"},
+        {"ymd", "today", "1.3.2027", "0y 2m 5d"},
+        {"ymd", "1.2.2011", "5", "6.2.2011"},  // a shift is a shift
+        {"ymd", "1.2.2011", "1m", "1.3.2011"},
+        {"ymd", "30.2.2011", "1.3.2011", "not a date of the calendar: '30.2.2011' (February 2011 has 28 days)"},
+    };
+    for (const auto& c : cases) expect_cases({{c.first, c.second, c.result}}, in_units(c.units));
+    expect_cases({
+        {"5.3.2012", "1.2.2011", "-1y -1m -4d"},
+        {"1.2.2011", "5.3.2012", "1y 1m 4d"},
+        {"1.3.2011", "1.2.2011", "0y -1m 0d"},
+    }, in_units("ymd", true));
+    // The longest text.
+    expect_cases({{"31.12.2147483647", "1.1.-2147483648", "-4294967295y -11m -4w -2d"}}, in_units("ymwd", true));
+    // Lenient or not, the dates must be of the calendar.
+    expect_cases({{"31.4.2011", "1.5.2011", "not a date of the calendar: '31.4.2011' (April 2011 has 30 days)"}},
+                 in_units("ymd", false, true));
 }
 
 std::string text_of(Tdmy t, date_text::Format f)

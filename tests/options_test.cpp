@@ -81,14 +81,60 @@ TEST(Options, TheTableReadsEachSpelling)
     }
 }
 
+TEST(Options, UnitsAndSequences)
+{
+    const struct {
+        std::vector<std::string> args;
+        std::string units;  // the letters of the units read
+        bool sequence;
+        std::string problem;
+    } cases[] = {
+        {{"-u", "ymd"}, "ymd", false, ""},
+        {{"-uwd"}, "wd", false, ""},
+        {{"--units=y"}, "y", false, ""},
+        {{"--un", "ymwd"}, "ymwd", false, ""},
+        {{"-u", "ymd", "-u", "d"}, "d", false, ""},
+        {{"--seq", "1.2.2011", "5.2.2011"}, "", true, ""},
+        {{"1.2.2011", "--seq", "-j", "2", "-I"}, "", true, ""},
+        {{"-u", "dy"}, "", false, "not UNITS, some of y m w d in that order: dy"},
+        {{"-u", "yy"}, "", false, "not UNITS, some of y m w d in that order: yy"},
+        {{"-u", "ymdx"}, "", false, "not UNITS, some of y m w d in that order: ymdx"},
+        {{"--units="}, "", false, "not UNITS, some of y m w d in that order: "},
+        {{"-u"}, "", false, "option needs UNITS: -u"},
+        {{"--se"}, "", true, ""},
+        {{"--s"}, "", false, "ambiguous option: --s"},  // --seq or --signed
+        {{"--seq=1"}, "", false, "option takes no value: --seq=1"},
+        {{"-l", "--seq"}, "", true, "option does not go with --seq: -l"},
+        {{"--seq", "--signed", "-s"}, "", true, "option does not go with --seq: --signed"},
+        {{"--seq", "-uymd"}, "", true, "option does not go with --seq: -uymd"},
+        {{"--file", "x", "--seq"}, "", true, "option does not go with --seq: --file"},
+        {{"--seq", "-l", "--help"}, "", true, ""},  // help first
+    };
+    for (const auto& c : cases) {
+        std::string line;
+        for (const auto& a : c.args) line += " [" + a + "]";
+        const options::Call call = parsed(c.args);
+        std::string units;
+        if (call.units.years) units += 'y';
+        if (call.units.months) units += 'm';
+        if (call.units.weeks) units += 'w';
+        if (call.units.days) units += 'd';
+        if (c.problem.empty()) {
+            EXPECT_EQ(units, c.units) << line;
+        }
+        EXPECT_EQ(call.sequence, c.sequence) << line;
+        EXPECT_EQ(problem_of(call), c.problem) << line;
+    }
+}
+
 TEST(Options, HelpFitsEightyColumnsAndNamesEveryOption)
 {
     const std::string usage(options::usage());
     std::size_t start = 0;
     for (std::size_t nl; (nl = usage.find('\n', start)) != std::string::npos; start = nl + 1)
         EXPECT_LE(nl - start, 80u) << usage.substr(start, nl - start);
-    for (const char* option : {"-f, --file=FILE", "-j, --jobs=N", "-s, --signed", "-I, --iso", "--dmy", "-l, --lenient",
-                               "-h, --help", "-V, --version", "--"})
+    for (const char* option : {"-f, --file=FILE", "-j, --jobs=N", "-u, --units=UNITS", "--seq", "-s, --signed",
+                               "-I, --iso", "--dmy", "-l, --lenient", "-h, --help", "-V, --version", "--"})
         EXPECT_NE(usage.find(option), std::string::npos) << option;
 }
 

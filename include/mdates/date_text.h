@@ -401,6 +401,13 @@ MDATES_COLD constexpr char* write_any_date(char* out, Tdmy t, Format format) noe
 
 namespace detail {
 
+// A number of 0 to 99 as two digits, by one load and one store of both.
+MDATES_ALWAYS_INLINE char* write_pair(char* out, std::uint32_t v) noexcept
+{
+    std::memcpy(out, kPairs + v * 2, 2);
+    return out + 2;
+}
+
 // A year of 0 to 9999 with at least `digits` (up to 4) digits, as four
 // digits with zeros of which the last ones are written, with no branch on
 // its length; up to 4 bytes from out may be written.
@@ -433,16 +440,16 @@ constexpr char* write_date(char* out, Tdmy t, Format format) noexcept
     const auto y = static_cast<std::uint32_t>(t.y);
     const auto d = static_cast<std::uint32_t>(t.d), m = static_cast<std::uint32_t>(t.m);
     if (format.notation == Notation::iso) {
-        out = write_two_digits(write_two_digits(out, y / 100), y % 100);
+        out = write_pair(write_pair(out, y / 100), y % 100);
         *out++ = '-';
-        out = write_two_digits(out, m);
+        out = write_pair(out, m);
         *out++ = '-';
-        return write_two_digits(out, d);
+        return write_pair(out, d);
     }
     if (format.two_digits) {
-        out = write_two_digits(out, d);
+        out = write_pair(out, d);
         *out++ = '.';
-        out = write_two_digits(out, m);
+        out = write_pair(out, m);
     } else {
         out = write_one_or_two_digits(out, d);
         *out++ = '.';

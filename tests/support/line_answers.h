@@ -68,6 +68,23 @@ inline Answers by_kernel(const kernels::Kernel& kernel, std::string_view text, c
     return a;
 }
 
+// The lines of the text, a block, as a block is answered (by the kernel in
+// use, or by the path of lines with units).
+inline Answers by_block(std::string_view text, const operation::Settings& settings)
+{
+    const Padded padded(text);
+    block_answers::Held held;
+    Answers a;
+    a.lines = block_answers::answer(padded.begin(), padded.end(), settings, held);
+    a.text.assign(held.data(), held.size());
+    std::size_t from = 0;
+    for (const auto& problem : held.problems) {
+        a.problems.emplace_back(problem.line, held.descriptions.substr(from, problem.end - from));
+        from = problem.end;
+    }
+    return a;
+}
+
 // The lines of the text, each by the general path alone.
 inline Answers by_general_path(std::string_view text, const operation::Settings& settings)
 {
