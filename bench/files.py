@@ -1,0 +1,300 @@
+#!/usr/bin/env python3
+"""Files of operations as people write them: the forms of a line against the
+plain one, threads into /dev/null, a file and a pipe, and a file of one line
+against a one-shot call, side by side in one run.
+
+    bench/files.py [BUILD] [--lines N] [--thread-lines N] [--rounds N]
+                   [--jobs 1,2,4,8] [--skip SECTION,...] [--tmpdir DIR]
+
+BUILD is the build directory holding mdates (default build/release). From
+random valid dates of the years 1901 to 2099 it writes, for D.M.Y
+intervals and D.M.Y shifts, files of N lines (default 1,000,000) of the
+plain form of a line (`1.2.2011 5.3.2011`, `1.2.2011 -3127`) and of its
+variations, each giving the same results as the plain file but for the
+padding of its years:
+
+  forms      CR LF line ends; two blanks between the fields; a blank before
+             the line and one after it; a tab between; runs of blanks and
+             tabs around and between; the COUNT of a shift with leading
+             zeros to 7, 8 and 9 digits; years with leading zeros to 5
+             digits; --lenient on the plain file; and, giving other results,
+             COUNTs of 7 and 8 digits, years of 5 digits, results in
+             years before 0; half of the lines bad, standard error into
+             a file, against the plain file with standard error into one;
+  threads    mdates -f -j J for each J on a file of --thread-lines lines
+             (default 10^8) of the four plain shapes mixed, into
+             /dev/null, into a regular file and through a pipe to cat;
+  start      mdates -f on a file of one line against the one-shot call
+             mdates 1.2.2011 5.3.2011.
+
+Every figure is the fastest and the median of interleaved rounds (each
+round runs every command once, in an order of its own). The ratios are
+those of the fastest, against the plain form. Before timing, the results
+of each variation are compared with the plain file's, so that no figure is
+the time of an error. The files take about 2 GB with the default sizes,
+and are removed at the end.
+"""
+import argparse
+import os
+import random
+import shutil
+import statistics
+import sys
+import tempfile
+import time
+from datetime import date, timedelta
+
+from batch import Failure, ms, note, say
+
+# A variation: its name, what it does to a line of the plain file (fields:
+# the two texts of the line), and whether it gives the plain file's results.
+FIRST, LAST = date(1901, 1, 1), date(2099, 12, 31)
+
+
+def dmy(d, year_digits=0):
+    return f"{d.day}.{d.month}.{d.year:0{year_digits}d}"
+
+
+def plain_lines(lines, kind, rng):
+    span = (LAST - FIRST).days
+    out = []
+    for _ in range(lines):
+        a = FIRST + timedelta(days=rng.randrange(span + 1))
+        if kind == "interval":
+            b = FIRST + timedelta(days=rng.randrange(span + 1))
+            out.append((dmy(a), dmy(b)))
+        else:
+            out.append((dmy(a), str(rng.randint(-30000, 30000))))
+    return out
+
+
+def padded_count(count, digits):
+    sign = "-" if count.startswith("-") else ""
+    return sign + count.lstrip("-").rjust(digits, "0")
+
+
+def padded_years(text, digits):
+    if "." not in text:
+        return text
+    d, m, y = text.split(".")
+    return f"{d}.{m}.{y.rjust(digits, '0')}"
+
+
+VARIATIONS = {
+    # name: (kinds it applies to, line writer, same results as plain)
+    "CR LF": (("interval", "shift"), lambda a, b, r: f"{a} {b}\r\n", True),
+    "two blanks": (("interval", "shift"), lambda a, b, r: f"{a}  {b}\n", True),
+    "blank around": (("interval", "shift"), lambda a, b, r: f" {a} {b} \n", True),
+    "tab": (("interval", "shift"), lambda a, b, r: f"{a}\t{b}\n", True),
+    "runs of blanks": (("interval", "shift"), lambda a, b, r: f" \t{a} \t {b}\t \n", True),
+    "COUNT of 7 digits, zeros": (("shift",), lambda a, b, r: f"{a} {padded_count(b, 7)}\n", True),
+    "COUNT of 8 digits, zeros": (("shift",), lambda a, b, r: f"{a} {padded_count(b, 8)}\n", True),
+    "COUNT of 9 digits, zeros": (("shift",), lambda a, b, r: f"{a} {padded_count(b, 9)}\n", True),
+    "years of 5 digits, zeros": (("interval",), lambda a, b, r: f"{padded_years(a, 5)} {padded_years(b, 5)}\n", True),
+    "COUNT of 7 digits": (("shift",), lambda a, b, r: f"{a} {r.choice('-+')}{r.randint(1000000, 9999999)}\n", False),
+    "COUNT of 8 digits": (("shift",), lambda a, b, r: f"{a} {r.choice('-+')}{r.randint(10000000, 99999999)}\n", False),
+    "years of 5 digits": (("interval",), lambda a, b, r: f"{a[:a.rindex('.')]}.{r.randint(10000, 99999)} "
+                                                          f"{b[:b.rindex('.')]}.{r.randint(10000, 99999)}\n", False),
+    "results before year 0": (("shift",), lambda a, b, r: f"{a} -{r.randint(700000, 760000)}\n", False),
+}
+BAD = ["30.2.2011 5", "1.2.2011 x", "x 5", "1.13.2011 1.1.2011", "1.2.2011", "1.2.2011 5 6"]
+
+
+class Runs:
+    """Commands timed in interleaved rounds, each with its standard input,
+    output and error: a file name, or None for /dev/null; output may also
+    be "pipe", through cat into /dev/null."""
+
+    def __init__(self):
+        self.commands = {}
+
+    def add(self, name, argv, out=None, err=None):
+        self.commands[name] = (argv, out, err)
+
+    def time_one(self, argv, out, err):
+        if out == "pipe":
+            start = time.perf_counter()
+            first = os.posix_spawn(argv[0], argv, os.environ, file_actions=self._actions(None, err, pipe_to=True))
+            self._wait_all()
+            return time.perf_counter() - start
+        start = time.perf_counter()
+        pid = os.posix_spawn(argv[0], argv, os.environ, file_actions=self._actions(out, err))
+        _, status = os.waitpid(pid, 0)
+        elapsed = time.perf_counter() - start
+        if os.waitstatus_to_exitcode(status) not in (0, 1):
+            raise Failure(f"{' '.join(argv)} ended with status {os.waitstatus_to_exitcode(status)}")
+        return elapsed
+
+    def _actions(self, out, err, pipe_to=False):
+        self._pipe = None
+        actions = [(os.POSIX_SPAWN_OPEN, 0, os.devnull, os.O_RDONLY, 0)]
+        if pipe_to:
+            r, w = os.pipe()
+            self._pipe = (r, w)
+            actions.append((os.POSIX_SPAWN_DUP2, w, 1))
+            actions.append((os.POSIX_SPAWN_CLOSE, r))
+        else:
+            actions.append((os.POSIX_SPAWN_OPEN, 1, out or os.devnull, os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o644))
+        actions.append((os.POSIX_SPAWN_OPEN, 2, err or os.devnull, os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o644))
+        if pipe_to:
+            cat = shutil.which("cat")
+            r, w = self._pipe
+            self._cat = os.posix_spawn(cat, [cat], os.environ, file_actions=[
+                (os.POSIX_SPAWN_DUP2, r, 0), (os.POSIX_SPAWN_CLOSE, w),
+                (os.POSIX_SPAWN_OPEN, 1, os.devnull, os.O_WRONLY, 0)])
+            self._pids = [self._cat]
+        return actions
+
+    def _wait_all(self):
+        r, w = self._pipe
+        os.close(w)
+        os.close(r)
+        while True:
+            try:
+                os.wait()
+            except ChildProcessError:
+                break
+
+    def rounds(self, rounds, seed=26):
+        rng = random.Random(seed)
+        times = {name: [] for name in self.commands}
+        names = list(self.commands)
+        for _ in range(rounds):
+            rng.shuffle(names)
+            for name in names:
+                times[name].append(self.time_one(*self.commands[name]))
+        return times
+
+
+def results_of(mdates, path, args=()):
+    import subprocess
+    done = subprocess.run([mdates, *args, "-j", "1", "-f", path], capture_output=True, text=True)
+    return done.stdout.splitlines()
+
+
+def strip_year_zeros(line):
+    # The results of a file whose years were padded keep the padding.
+    parts = line.split(".")
+    if len(parts) == 3:
+        return f"{parts[0]}.{parts[1]}.{int(parts[2])}"
+    return line
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("build", nargs="?", default="build/release")
+    parser.add_argument("--lines", type=int, default=1_000_000)
+    parser.add_argument("--thread-lines", type=int, default=100_000_000)
+    parser.add_argument("--rounds", type=int, default=7)
+    parser.add_argument("--jobs", default="1,2,4,8")
+    parser.add_argument("--skip", default="")
+    parser.add_argument("--tmpdir")
+    args = parser.parse_args()
+    skip = set(filter(None, args.skip.split(",")))
+    mdates = os.path.abspath(os.path.join(args.build, "mdates"))
+    if not os.path.exists(mdates):
+        raise Failure(f"no program at {mdates}")
+    folder = tempfile.mkdtemp(prefix="mdates-files-", dir=args.tmpdir)
+    try:
+        rng = random.Random(2026)
+        if "forms" not in skip:
+            forms(mdates, folder, args, rng)
+        if "threads" not in skip:
+            threads(mdates, folder, args, rng)
+        if "start" not in skip:
+            start(mdates, folder, args)
+    finally:
+        shutil.rmtree(folder)
+
+
+def forms(mdates, folder, args, rng):
+    say(f"forms of a line, {args.lines:,} lines a file, -j 1 into /dev/null, {args.rounds} rounds: "
+        "fastest, median, and the fastest against the plain form")
+    for kind in ("interval", "shift"):
+        lines = plain_lines(args.lines, kind, rng)
+        plain = os.path.join(folder, f"{kind}-plain.txt")
+        with open(plain, "w") as f:
+            f.writelines(f"{a} {b}\n" for a, b in lines)
+        want = results_of(mdates, plain)
+        runs = Runs()
+        runs.add("plain", [mdates, "-j", "1", "-f", plain])
+        runs.add("--lenient", [mdates, "-l", "-j", "1", "-f", plain])
+        for name, (kinds, write, same) in VARIATIONS.items():
+            if kind not in kinds:
+                continue
+            path = os.path.join(folder, f"{kind}-{len(runs.commands)}.txt")
+            with open(path, "w") as f:
+                f.writelines(write(a, b, rng) for a, b in lines)
+            if same:
+                got = results_of(mdates, path)
+                if [strip_year_zeros(x) for x in got] != want:
+                    raise Failure(f"{name}: other results than the plain form's")
+            runs.add(name, [mdates, "-j", "1", "-f", path])
+        # Half of the lines bad, and the plain file, standard error to a file.
+        bad = os.path.join(folder, f"{kind}-bad.txt")
+        with open(bad, "w") as f:
+            f.writelines((f"{a} {b}\n" if i % 2 == 0 else rng.choice(BAD) + "\n") for i, (a, b) in enumerate(lines))
+        err = os.path.join(folder, "err.txt")
+        runs.add("plain, errors to a file", [mdates, "-j", "1", "-f", plain], err=err)
+        runs.add("half bad lines, errors to a file", [mdates, "-j", "1", "-f", bad], err=err)
+        times = runs.rounds(args.rounds)
+        say(f"  D.M.Y {kind}s")
+        base = min(times["plain"])
+        base_err = min(times["plain, errors to a file"])
+        for name, t in times.items():
+            against = base_err if name.startswith("half bad") else base
+            say(f"    {name:36} {ms(min(t)):>9} {ms(statistics.median(t)):>9} {min(t) / against:6.2f}")
+
+
+def threads(mdates, folder, args, rng):
+    jobs = [int(j) for j in args.jobs.split(",")]
+    path = os.path.join(folder, "threads.txt")
+    # The four plain shapes, mixed, in a piece of 10^6 lines written again.
+    piece = []
+    span = (LAST - FIRST).days
+    for i in range(1_000_000):
+        a = FIRST + timedelta(days=rng.randrange(span + 1))
+        b = FIRST + timedelta(days=rng.randrange(span + 1))
+        count = rng.randint(-100000, 100000)
+        piece.append([f"{dmy(a)} {dmy(b)}", f"{a.isoformat()} {b.isoformat()}", f"{dmy(a)} {count}",
+                      f"{a.isoformat()} {count}"][i % 4] + "\n")
+    text = "".join(piece)
+    with open(path, "w") as f:
+        for _ in range(max(1, args.thread_lines // 1_000_000)):
+            f.write(text)
+    size = os.path.getsize(path)
+    say(f"threads, {args.thread_lines:,} lines of the four shapes mixed ({size / 1e9:.2f} GB), "
+        f"{args.rounds} rounds: fastest, median, and the speed-up over -j 1")
+    out = os.path.join(folder, "out.txt")
+    for target, label in ((None, "/dev/null"), (out, "a file"), ("pipe", "a pipe to cat")):
+        runs = Runs()
+        for j in jobs:
+            runs.add(f"-j {j}", [mdates, "-j", str(j), "-f", path], out=target)
+        times = runs.rounds(args.rounds)
+        say(f"  into {label}")
+        one = min(times[f"-j {jobs[0]}"])
+        for name, t in times.items():
+            say(f"    {name:8} {ms(min(t)):>10} {ms(statistics.median(t)):>10} {one / min(t):6.2f}")
+    os.unlink(path)
+
+
+def start(mdates, folder, args):
+    one = os.path.join(folder, "one.txt")
+    with open(one, "w") as f:
+        f.write("1.2.2011 5.3.2011\n")
+    runs = Runs()
+    runs.add("mdates 1.2.2011 5.3.2011", [mdates, "1.2.2011", "5.3.2011"])
+    runs.add("mdates -f (one line)", [mdates, "-f", one])
+    times = runs.rounds(max(args.rounds, 50) * 6)
+    say("start: a file of one line against a one-shot call, fastest, median, and the medians' ratio")
+    base = statistics.median(times["mdates 1.2.2011 5.3.2011"])
+    for name, t in times.items():
+        say(f"    {name:28} {ms(min(t), 2):>9} {ms(statistics.median(t), 2):>9} {statistics.median(t) / base:6.2f}")
+
+
+if __name__ == "__main__":
+    try:
+        main()
+    except Failure as e:
+        note(str(e))
+        sys.exit(1)
