@@ -7,6 +7,7 @@
 #include "operation.h"
 #include "result_text.h"
 #include "streams.h"
+#include "text_bytes.h"
 #include "unit_lines.h"
 
 #include <mdates/compiler.h>
@@ -26,11 +27,14 @@ using diagnostics::Problem;
 MDATES_COLD Problem result_problem(const operation::Operation& op, std::string_view line)
 {
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    const char* p = line.data();
+    const char* const end = p + line.size();
     std::string_view fields[2];
     for (auto& field : fields) {
-        line.remove_prefix(line.find_first_not_of(" \t"));
-        field = line.substr(0, line.find_first_of(" \t"));
-        line.remove_prefix(field.size());
+        while (p != end && text_bytes::is_blank(*p)) ++p;
+        const char* const start = p;
+        while (p != end && !text_bytes::is_blank(*p)) ++p;
+        field = std::string_view(start, static_cast<std::size_t>(p - start));
     }
     return operation::result_problem(op, fields[0], fields[1]);
 }

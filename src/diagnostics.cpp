@@ -5,6 +5,9 @@
 
 #include <mdates/date_text.h>
 
+#include <algorithm>
+#include <cstring>
+
 namespace diagnostics {
 
 namespace {
@@ -100,6 +103,54 @@ std::string describe(const Problem& problem)
     return s;
 }
 
+namespace {
+
+// The same texts written straight into room known to be enough, for the
+// messages of a file's lines, which may be millions.
+char* put(char* out, std::string_view text) noexcept
+{
+    std::memcpy(out, text.data(), text.size());
+    return out + text.size();
+}
+
+char* put_escaped(char* out, std::string_view text) noexcept
+{
+    for (const char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (shown_as_it_is(c)) {
+            *out++ = ch;
+        } else {
+            const char hex[] = {'\\', 'x', "0123456789abcdef"[c >> 4], "0123456789abcdef"[c & 15]};
+            out = put(out, std::string_view(hex, 4));
+        }
+    }
+    return out;
+}
+
+// The most that put_description writes for the problem.
+std::size_t description_room(const Problem& problem, std::size_t what, std::size_t why) noexcept
+{
+    return what + 2 + 2 + 4 * std::min(problem.text.size(), kShown) + 3 + 3 + why + 1;
+}
+
+char* put_description(char* out, const Problem& problem, std::size_t what, std::size_t why) noexcept
+{
+    out = put(out, std::string_view(problem.what, what));
+    if (problem.text.data()) {
+        out = put(out, ": '");
+        out = put_escaped(out, problem.text.substr(0, kShown));
+        out = put(out, problem.text.size() > kShown ? "'..." : "'");
+    }
+    if (problem.why) {
+        out = put(out, " (");
+        out = put(out, std::string_view(problem.why, why));
+        *out++ = ')';
+    }
+    return out;
+}
+
+}  // namespace
+
 LineMessages::LineMessages(std::string_view file)
 {
     prefix_ = kProgram;
@@ -108,32 +159,41 @@ LineMessages::LineMessages(std::string_view file)
     prefix_ += ':';
 }
 
-void LineMessages::start(std::uint64_t line)
+char* LineMessages::start(std::uint64_t line, std::size_t n)
 {
-    text_ += prefix_;
-    append_number(text_, line);
-    text_ += ": ";
+    const std::size_t need = prefix_.size() + 20 + 2 + n;
+    if (capacity_ - size_ < need) {
+        const std::size_t capacity = std::max(2 * capacity_, size_ + need + 4096);
+        std::unique_ptr<char[]> text(new char[capacity]);
+        if (size_ > 0) std::memcpy(text.get(), text_.get(), size_);
+        text_ = std::move(text);
+        capacity_ = capacity;
+    }
+    char* out = put(text_.get() + size_, prefix_);
+    out = date_text::write_number(out, static_cast<std::int64_t>(line));
+    return put(out, ": ");
 }
 
 void LineMessages::add(std::uint64_t line, const Problem& problem)
 {
-    start(line);
-    append_description(text_, problem);
-    text_ += '\n';
+    const std::size_t what = std::strlen(problem.what), why = problem.why ? std::strlen(problem.why) : 0;
+    char* out = put_description(start(line, description_room(problem, what, why) + 8), problem, what, why);
+    *out++ = '\n';
+    size_ = static_cast<std::size_t>(out - text_.get());
 }
 
 void LineMessages::add(std::uint64_t line, std::string_view description)
 {
-    start(line);
-    text_ += description;
-    text_ += '\n';
+    char* out = put(start(line, description.size() + 8), description);
+    *out++ = '\n';
+    size_ = static_cast<std::size_t>(out - text_.get());
 }
 
 void LineMessages::flush()
 {
-    if (text_.empty()) return;
-    system_io::write_all(system_io::kStandardError, text_.data(), text_.size());
-    text_.clear();
+    if (size_ == 0) return;
+    system_io::write_all(system_io::kStandardError, text_.get(), size_);
+    size_ = 0;
 }
 
 Message& Message::operator<<(const Problem& problem) { return *this << describe(problem); }

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -61,13 +62,15 @@ public:
 
     // Writes what is gathered, in one write.
     void flush();
-    std::size_t size() const noexcept { return text_.size(); }
+    std::size_t size() const noexcept { return size_; }
 
 private:
-    void start(std::uint64_t line);
+    // Room for n more bytes, and then the line's start, "mdates: FILE:LINE: ".
+    char* start(std::uint64_t line, std::size_t n);
 
     std::string prefix_;  // "mdates: FILE:"
-    std::string text_;
+    std::unique_ptr<char[]> text_;
+    std::size_t size_ = 0, capacity_ = 0;
 };
 
 // "NAME: REASON", with the system's reason for an errno value.

@@ -104,18 +104,21 @@ MDATES_ALWAYS_INLINE std::uint64_t answer_in_batches(const char* p, const char* 
             if (i + 2 * kLines <= lines) batch::read(shapes, base, base_starts + i + kLines, *ahead);
             // A line the batch does not take, answered by the path of a
             // single line in its place: in its normal form where the batch
-            // read that, else, or when that path leaves it, as it is.
+            // read that, else, or when that path leaves it, as it is; and
+            // one of a date off the calendar by the general path at once.
             bool left = false;
-            auto alone = [&](unsigned k, char* at) {
+            auto alone = [&](unsigned k, char* at, bool off_calendar) {
                 left = true;
                 const std::size_t line = i + k;
-                if (base == normal) {
+                if (!off_calendar && base == normal) {
                     char* result = at;
                     if (Lines::answer(normal + normal_starts[line], normal + normal_starts[lines], result, settings))
                         return result;
                 }
                 out.commit(at);
-                block_loop::answer_line<Lines>(p + starts[line], end, settings, out, problems, number + k + 1);
+                const std::string_view text(p + starts[line], starts[line + 1] - starts[line] - 1);
+                if (off_calendar) block_loop::answer_generally(text, settings, out, problems, number + k + 1);
+                else block_loop::answer_line<Lines>(text, settings, out, problems, number + k + 1);
                 return out.room(batch::kRoom);
             };
             out.commit(batch::answer(*read, out.room(batch::kRoom), settings, alone));

@@ -205,6 +205,7 @@ struct Results {
     alignas(32) std::int32_t two_digits[kLines];
     alignas(32) std::int32_t year_digits[kLines];
     std::uint32_t apart = 0;  // bit i: line i's date is written by date_text::write_date
+    std::uint32_t taken = 0;  // bit i: line i has a shape of the table, its dates on the calendar or not
 };
 
 
@@ -259,7 +260,7 @@ MDATES_ALWAYS_INLINE std::uint32_t compute(const Read& read, const operation::Se
     const __m256i first = day_number(f.day, f.month, f.year);
     const __m256i valid = on_calendar(f.day, f.month, f.year);
     const __m256i interval_lanes = _mm256_srai_epi32(_mm256_slli_epi32(f.word, 1), 31);
-    const std::uint32_t taken = taken_lines(f);
+    const std::uint32_t taken = r.taken = taken_lines(f);
     const std::uint32_t interval_lines = bits_of(interval_lanes);
     Texts t;
     if (interval_lines == kAll) {
@@ -322,10 +323,12 @@ MDATES_ALWAYS_INLINE void read(const shape_table::Table& shapes, const char* bas
 }
 
 // Answers the eight lines read, at out, in order: each line the batch
-// takes by the text it computes, each other one by other(i, at), which
-// writes the answer of line i at `at` and returns the place after it, or
-// another place with as much room after it. Returns the place after the
-// last. out has kRoom bytes of room.
+// takes by the text it computes, each other one by other(i, at,
+// off_calendar), which writes the answer of line i at `at` and returns the
+// place after it, or another place with as much room after it;
+// off_calendar when the line is of a shape of the table and a date of it
+// is off the calendar, which no path but the general one answers. Returns
+// the place after the last. out has kRoom bytes of room.
 template <class Other>
 MDATES_ALWAYS_INLINE char* answer(const Read& read, char* out, const operation::Settings& settings,
                                   Other&& other)
@@ -358,7 +361,7 @@ MDATES_ALWAYS_INLINE char* answer(const Read& read, char* out, const operation::
     }
     for (unsigned i = 0; i < kLines; ++i) {
         if (!(answered >> i & 1)) {
-            at = other(i, at);
+            at = other(i, at, (results.taken >> i & 1) != 0);
         } else if (results.apart >> i & 1) {
             at = write_apart(at, read, results, i, settings);
         } else {

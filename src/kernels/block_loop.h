@@ -21,6 +21,15 @@
 
 namespace block_loop {
 
+// The line, by the general path, as line `number`.
+template <class Out>
+MDATES_ALWAYS_INLINE void answer_generally(std::string_view line, const operation::Settings& settings, Out& out,
+                                           block_answers::Problems& problems, std::uint64_t number)
+{
+    const diagnostics::Problem problem = block_answers::general_line(line, settings, out);
+    if (problem) [[unlikely]] problems.add(number, problem);
+}
+
 // The line at p, by the fast path or else by the general one, as line
 // `number`; returns the start of the next line.
 template <class Lines, class Out>
@@ -34,10 +43,21 @@ MDATES_ALWAYS_INLINE const char* answer_line(const char* p, const char* end, con
     }
     const auto* newline = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
     const char* const line_end = newline ? newline : end;
-    const diagnostics::Problem problem =
-        block_answers::general_line(std::string_view(p, static_cast<std::size_t>(line_end - p)), settings, out);
-    if (problem) problems.add(number, problem);
+    answer_generally(std::string_view(p, static_cast<std::size_t>(line_end - p)), settings, out, problems, number);
     return newline ? newline + 1 : end;
+}
+
+// The same for a line whose end is known, before its line feed.
+template <class Lines, class Out>
+MDATES_ALWAYS_INLINE void answer_line(std::string_view line, const operation::Settings& settings, Out& out,
+                                      block_answers::Problems& problems, std::uint64_t number)
+{
+    char* at = out.room(operation::kMaxResult + 1);
+    if (Lines::answer(line.data(), line.data() + line.size() + 1, at, settings)) [[likely]] {
+        out.commit(at);
+        return;
+    }
+    answer_generally(line, settings, out, problems, number);
 }
 
 // Each line in turn; returns their number.
