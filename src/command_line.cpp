@@ -20,10 +20,11 @@ namespace {
 
 using diagnostics::Problem;
 
-// Past four threads a file is answered no faster, but slower: the copies
-// of the file out of the system's cache and of the results into the
-// output set the pace (bench/README.md).
-constexpr unsigned kDefaultJobs = 4;
+// Each thread reads its own blocks of a file: into /dev/null 10^8 lines
+// are answered 1.7 times as fast on eight as on four, and hardly faster
+// on twelve; into a file or a pipe, no slower on eight than on four, where
+// the one writer sets the pace (bench/README.md).
+constexpr unsigned kDefaultJobs = 8;
 
 // DATE DATE or DATE COUNT: one result.
 int run_operands(const std::vector<std::string_view>& operands, const operation::Settings& settings, OutputBuffer& out)

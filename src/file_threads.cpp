@@ -62,16 +62,12 @@ public:
     // until there are none or the answers can go out no more. What cannot
     // be had on the way (memory) stops every thread, and is thrown again
     // by rethrow() once they are done.
-    void work() noexcept
-    {
-        try {
-            work_blocks();
-        } catch (...) {
-            const std::lock_guard<std::mutex> lock(mutex_);
-            if (!failure_) failure_ = std::current_exception();
-            stop();
-        }
-    }
+    void work() noexcept { stop_on_failure([this] { work_blocks(); }); }
+
+    // The writer's work, on a thread of its own: the blocks in order, each
+    // as soon as it is done, until all are written or nothing more is to
+    // be written.
+    void write_all() noexcept { stop_on_failure([this] { write_blocks(); }); }
 
     void rethrow() const
     {
@@ -86,6 +82,18 @@ public:
     bool has_tail() const noexcept { return has_tail_; }
 
 private:
+    template <class Work>
+    void stop_on_failure(Work work) noexcept
+    {
+        try {
+            work();
+        } catch (...) {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            if (!failure_) failure_ = std::current_exception();
+            stop();
+        }
+    }
+
     void work_blocks()
     {
         for (;;) {
@@ -100,7 +108,29 @@ private:
             }
             Slot& slot = *slots_[k % slots_.size()];
             answer(k, slot);
-            write_in_order(k, slot);
+            const std::lock_guard<std::mutex> lock(mutex_);
+            slot.done = true;
+            if (k == written_) done_.notify_one();  // the writer waits for it
+        }
+    }
+
+    void write_blocks()
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        while (written_ < blocks_) {
+            Slot& slot = *slots_[written_ % slots_.size()];
+            done_.wait(lock, [&] { return stopping_ || slot.done; });
+            if (stopping_) return;
+            lock.unlock();
+            const bool go_on = write(slot);
+            lock.lock();
+            slot.done = false;
+            ++written_;
+            if (!go_on) {
+                stop();
+                return;
+            }
+            slot.free.notify_one();
         }
     }
 
@@ -109,6 +139,7 @@ private:
     {
         stopping_ = stopped_ = true;
         for (const auto& slot : slots_) slot->free.notify_all();
+        done_.notify_all();
     }
 
     void answer(std::uint64_t k, Slot& slot)
@@ -123,27 +154,6 @@ private:
         } catch (const std::bad_alloc&) {
             slot.out_of_memory = true;
         }
-    }
-
-    // Marks the block done, and writes it, and the blocks after it that
-    // are done, when it is the next to be written and no thread writes.
-    void write_in_order(std::uint64_t k, Slot& slot)
-    {
-        std::unique_lock<std::mutex> lock(mutex_);
-        slot.done = true;
-        if (writing_ || k != written_) return;
-        writing_ = true;
-        while (!stopping_ && written_ < blocks_ && slots_[written_ % slots_.size()]->done) {
-            Slot& next = *slots_[written_ % slots_.size()];
-            lock.unlock();
-            const bool go_on = write(next);
-            lock.lock();
-            next.done = false;
-            ++written_;
-            if (!go_on) stop();
-            else next.free.notify_one();
-        }
-        writing_ = false;
     }
 
     // A block's answers and messages, numbered after the lines before it;
@@ -194,13 +204,13 @@ private:
     std::vector<std::unique_ptr<Slot>> slots_;
 
     std::mutex mutex_;
+    std::condition_variable done_;  // the writer's: the next block to write is done
     std::uint64_t next_ = 0;     // the next block to take
     std::uint64_t written_ = 0;  // the blocks written
-    bool writing_ = false;
     bool stopping_ = false;
     std::exception_ptr failure_;
 
-    // The writer's, one thread at a time.
+    // The writer's.
     int status_ = diagnostics::kDone;
     bool stopped_ = false;  // by a read error or lost output
     std::uint64_t number_ = 0;
@@ -232,12 +242,18 @@ Ran run(int fd, std::uint64_t base, std::uint64_t size, const char* name, const 
     if (!blocks) return {kNoThreads, 0, true};
     out.flush();  // what is there from before goes first
     system_io::enlarge_pipe(system_io::kStandardOutput, kPipe);
-    // As many threads as the system gives, up to jobs with this one.
+    // The writer, on a thread of its own, so that writing goes on while
+    // the blocks after are answered; and as many threads to answer them as
+    // the system gives, up to jobs with this one.
+    system_io::Thread writer;
+    if (!writer.start([](void* b) { static_cast<Blocks*>(b)->write_all(); }, blocks.get(), kStack))
+        return {kNoThreads, 0, true};
     std::vector<system_io::Thread> threads(jobs - 1);
     for (auto& t : threads)
         if (!t.start([](void* b) { static_cast<Blocks*>(b)->work(); }, blocks.get(), kStack)) break;
     blocks->work();
     for (auto& t : threads) t.join();
+    writer.join();
     blocks->rethrow();  // what could not be had on a thread, on this one
     if (blocks->stopped()) return {diagnostics::kFailed, blocks->lines(), false};
     // The rest of the file, from where it was measured on.

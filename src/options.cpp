@@ -208,7 +208,7 @@ std::string_view usage()
            "  -f, --file=FILE  read the operations from FILE ('-': standard input);\n"
            "                   may be given more than once\n"
            "  -j, --jobs=N     answer a large FILE on N threads (default: the processors,\n"
-           "                   at most 4)\n"
+           "                   at most 8)\n"
            "  -u, --units=UNITS\n"
            "                   each interval in UNITS, some of y m w d in that order\n"
            "                   (ymd: 1y 1m 4d)\n"
