@@ -117,6 +117,13 @@ class Runs:
             first = os.posix_spawn(argv[0], argv, os.environ, file_actions=self._actions(None, err, pipe_to=True))
             self._wait_all()
             return time.perf_counter() - start
+        if out:
+            # A new file each time, with what earlier runs wrote written
+            # back: a file of 10^8 results is 0.8 GB, and the system holds
+            # back a writer while much is yet to be written back.
+            if os.path.exists(out):
+                os.unlink(out)
+            os.sync()
         start = time.perf_counter()
         pid = os.posix_spawn(argv[0], argv, os.environ, file_actions=self._actions(out, err))
         _, status = os.waitpid(pid, 0)
