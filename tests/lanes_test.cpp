@@ -158,15 +158,16 @@ TEST_F(Lanes, CalendarAsItsTwins)
 }
 
 // The day numbers of the shifts the batch makes, from a date of the years
-// 0 to 9999 by a COUNT of six digits, all of them, and random ones to the
-// ends of the range.
+// 0 to 9999 by a COUNT of up to six digits, all of them, and random ones to
+// the ends of the range, which a COUNT of eight digits reaches.
 TEST_F(Lanes, DatesOfDayNumbersAsTheirTwin)
 {
     std::vector<std::int32_t> days;
     for (std::int32_t z = -1000000; z <= 3652425 + 1000000; ++z) days.push_back(z);
     std::mt19937 rng(1461);
-    for (int i = 0; i < 1000000; ++i) days.push_back(static_cast<std::int32_t>(rng() % 200000001) - 100000000);
-    for (const std::int32_t z : {-100000000, 100000000}) days.push_back(z);
+    constexpr std::int32_t kLane = calendar_lanes::kLaneDays;
+    for (int i = 0; i < 1000000; ++i) days.push_back(static_cast<std::int32_t>(rng() % (2 * kLane + 1)) - kLane);
+    for (const std::int32_t z : {-kLane, kLane}) days.push_back(z);
     eight_at_a_time(days, [](const Lanes8& z) {
         const auto t = from_day_number(z);
         for (unsigned i = 0; i < 8; ++i) ASSERT_EQ((Tdmy{t[0][i], t[1][i], t[2][i]}), calendar_lanes::from_day_number(z[i])) << z[i];

@@ -115,7 +115,7 @@ static_assert(day_number(1, 3, 0) == 1);
 static_assert(day_numbers_as_the_date_type(0, 8));
 static_assert(day_numbers_as_the_date_type(9992, 8));
 
-// The date of a day number z (as day_number counts them) within 10^8 days
+// The date of a day number z (as day_number counts them) within kLaneDays
 // of 0. The days are counted from a year -kYears, a multiple of 4, so that
 // they stay positive, in 4-year cycles of 1461 days; n = 4 (z + the days of
 // kYears years - 1) + 3 lies below 2^31 for these z, and n / 1461 is the
@@ -123,13 +123,14 @@ static_assert(day_numbers_as_the_date_type(9992, 8));
 // short years of a cycle first. n / 1461 is a multiplication, exact for n
 // below 6.9 10^9. The month from March is (5 day + 2) / 153, which
 // (535 day + 331) / 2^14 gives for the days 0 to 365.
+inline constexpr std::int32_t kLaneDays = 110000000;
 inline constexpr std::int32_t kYears = 400000;
 inline constexpr std::int32_t kDays = kYears / 4 * 1461;
 inline constexpr std::uint32_t kCycleMultiplier = 1505149388;
 inline constexpr int kCycleShift = 41;
 static_assert(divides_exactly(1461, kCycleMultiplier, kCycleShift, std::uint64_t{1} << 31));
-static_assert(4 * (std::int64_t{100000000} + kDays - 1) + 3 < std::int64_t{1} << 31);
-static_assert(4 * (std::int64_t{-100000000} + kDays - 1) + 3 > 0);
+static_assert(4 * (std::int64_t{kLaneDays} + kDays - 1) + 3 < std::int64_t{1} << 31);
+static_assert(4 * (std::int64_t{-kLaneDays} + kDays - 1) + 3 > 0);
 
 inline constexpr std::int32_t kMonthFactor = 535, kMonthOffset = 331, kMonthShift = 14;
 
@@ -162,9 +163,9 @@ constexpr bool dates_as_the_date_type(std::int32_t first, std::int32_t days) noe
         if (from_day_number(z) != mdates::from_day_number(mdates::day_number(0, 3, 1) + (z - 1))) return false;
     return true;
 }
-static_assert(dates_as_the_date_type(-100000000, 2 * 1461));
+static_assert(dates_as_the_date_type(-kLaneDays, 2 * 1461));
 static_assert(dates_as_the_date_type(-2 * 1461, 4 * 1461));
-static_assert(dates_as_the_date_type(100000000 - 2 * 1461, 2 * 1461 + 1));
+static_assert(dates_as_the_date_type(kLaneDays - 2 * 1461, 2 * 1461 + 1));
 
 #ifdef MDATES_AVX2
 MDATES_BEGIN_AVX2

@@ -170,6 +170,12 @@ MDATES_ALWAYS_INLINE const char* answer_fields(const char* p, std::size_t length
         date_text::Format unused;  // an interval is a number
         if ((!kWide && sign) || !read_date<kWide>(p, from, stops, op.other, unused, end) || end != length) return nullptr;
         op.kind = operation::Operation::Kind::interval;
+        // Lenient, an interval stops at 2147483647, which the general path
+        // writes; of narrow dates, none comes near it.
+        if (kWide && settings.lenient && mdates::is_valid(op.date) && mdates::is_valid(op.other)) {
+            const std::int64_t days = mdates::days_between(op.date, op.other);
+            if (days > INT32_MAX || days < -std::int64_t{INT32_MAX}) return nullptr;
+        }
     }
     if (!mdates::is_valid(op.date) || (op.kind == operation::Operation::Kind::interval && !mdates::is_valid(op.other)))
         return nullptr;
