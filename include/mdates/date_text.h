@@ -364,17 +364,26 @@ MDATES_ALWAYS_INLINE char* write_number(char* out, std::int64_t v) noexcept
 
 namespace detail {
 
-// A year with at least `digits` digits, zeros first, after its sign.
+// A year with at least `digits` digits, zeros first, after its sign. One
+// of up to eight digits, zeros included, is one store of eight bytes: up
+// to 7 bytes past the end returned may be written, which for a date stay
+// within kMaxDateText (its year starts within 25).
 constexpr char* write_year(char* out, std::int32_t y, std::size_t digits) noexcept
 {
     if (y < 0) *out++ = '-';
     const std::uint32_t year = magnitude(y);
+    const std::size_t length = decimal_length(year) > digits ? decimal_length(year) : digits;
+    if (length <= 8 && !std::is_constant_evaluated()) {
+        const std::uint64_t eight = eight_digits(year) >> (8 * (8 - length));
+        std::memcpy(out, &eight, 8);
+        return out + length;
+    }
     for (std::size_t n = decimal_length(year); n < digits; ++n) *out++ = '0';
     return write_unsigned(out, year);
 }
 
 // Any date in any format, a field at a time (see write_date).
-MDATES_COLD constexpr char* write_any_date(char* out, Tdmy t, Format format) noexcept
+constexpr char* write_any_date(char* out, Tdmy t, Format format) noexcept
 {
     const bool small_fields = static_cast<std::uint32_t>(t.m) < 100 && static_cast<std::uint32_t>(t.d) < 100;
     if (format.notation == Notation::iso && small_fields) {
@@ -388,6 +397,10 @@ MDATES_COLD constexpr char* write_any_date(char* out, Tdmy t, Format format) noe
         out = write_two_digits(out, static_cast<std::uint32_t>(t.d));
         *out++ = '.';
         out = write_two_digits(out, static_cast<std::uint32_t>(t.m));
+    } else if (small_fields) {
+        out = write_one_or_two_digits(out, static_cast<std::uint32_t>(t.d));
+        *out++ = '.';
+        out = write_one_or_two_digits(out, static_cast<std::uint32_t>(t.m));
     } else {
         out = write_number(out, t.d);
         *out++ = '.';
