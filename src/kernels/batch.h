@@ -15,7 +15,7 @@
 // answers, it gives the text of that path (tested against the general
 // path, and fuzzed). It takes dates of the calendar only, whose results
 // are the same whether the settings are lenient or not: a shift from such
-// a date by a COUNT of six digits stays within the years and is exact
+// a date by a COUNT of eight digits stays within the years and is exact
 // either way, and an interval of the years 0 to 9999 is far from the
 // lenient limit of 2147483647.
 #pragma once
@@ -40,18 +40,18 @@
 namespace batch {
 
 // What a line's numbers are, as the table gathers them: pairs of digits,
-// each made one number (pair_value); a year of two pairs (year_of); a COUNT
-// of three (count_of). The batch computes each in every lane.
+// each made one number (pair_value); a year of two pairs, and each half of
+// a COUNT (year_of); a COUNT of two halves (count_of). The batch computes
+// each in every lane.
 constexpr std::int32_t pair_value(std::int32_t tens, std::int32_t units) noexcept { return 10 * tens + units; }
 constexpr std::int32_t year_of(std::int32_t hundreds, std::int32_t rest) noexcept { return 100 * hundreds + rest; }
-constexpr std::int32_t count_of(std::int32_t first, std::int32_t second, std::int32_t third) noexcept
-{
-    return 10000 * first + 100 * second + third;
-}
-static_assert(pair_value(9, 9) == 99 && year_of(99, 99) == 9999 && count_of(99, 99, 99) == 999999);
-// A COUNT's sign where a digit pair's place is: no pair of digits has its
-// value.
-static_assert(shape_table::kPlus > 99 && shape_table::kMinus > 99 && shape_table::kPlus != shape_table::kMinus);
+constexpr std::int32_t count_of(std::int32_t high, std::int32_t low) noexcept { return 10000 * high + low; }
+static_assert(pair_value(9, 9) == 99 && year_of(99, 99) == 9999 && count_of(9999, 9999) == 99999999);
+static_assert(shape_table::kCountDigits == 8 && shape_table::kSignedCountDigits == 7);
+// A COUNT's sign where the pair of its first two digits is: no pair of
+// digits has its value, nor that of the other sign, the digit after it
+// added.
+static_assert(shape_table::kPlus > 99 && shape_table::kPlus + 9 < shape_table::kMinus);
 
 #ifdef MDATES_AVX2
 MDATES_BEGIN_AVX2
@@ -85,8 +85,8 @@ using shape_table::Shape;
 
 // The eight lines as read: for each its numbers in the table's places
 // (day, month, year's hundreds and units of the first date, then those of
-// the second, or the COUNT's three pairs of digits and its sign), and a
-// word of what else the batch needs of it.
+// the second, or the COUNT's four pairs of digits, the first with its
+// sign), and a word of what else the batch needs of it.
 struct Read {
     alignas(32) std::int16_t numbers[kLines][8];
     // The shape's word (shape_table::Shape), and 0 where the line has the
@@ -128,7 +128,7 @@ MDATES_ALWAYS_INLINE void read_line(const shape_table::Table& shapes, const char
 struct Fields {
     __m256i day, month, year;  // of the first date
     __m256i other_day, other_month, other_year, count;
-    __m256i sign;  // of the COUNT, as shape_table::kPlus or kMinus where there is one
+    __m256i plus, minus;  // lanes of -1 where the COUNT has that sign
     __m256i word, wrong;  // as Read has them
 };
 
@@ -162,11 +162,18 @@ MDATES_ALWAYS_INLINE Fields fields(const Read& read) noexcept
     f.other_day = _mm256_and_si256(c2, low);
     f.other_month = _mm256_srli_epi32(c2, 16);
     f.other_year = _mm256_madd_epi16(c3, hundred_one);
-    // Or the COUNT's three pairs (count_of), and its sign.
-    const __m256i count = _mm256_add_epi32(_mm256_madd_epi16(c2, k32<10000 | 100 << 16>()), _mm256_and_si256(c3, low));
-    f.sign = _mm256_srli_epi32(c3, 16);
-    const __m256i negative = _mm256_cmpeq_epi32(f.sign, k32<shape_table::kMinus>());
-    f.count = _mm256_sub_epi32(_mm256_xor_si256(count, negative), negative);
+    // Or the COUNT's halves of four digits (count_of), its sign taken
+    // from the first pair.
+    const __m256i first_pair = f.other_day;
+    f.plus = _mm256_and_si256(_mm256_cmpgt_epi32(first_pair, k32<shape_table::kPlus - 1>()),
+                              _mm256_cmpgt_epi32(k32<shape_table::kPlus + 10>(), first_pair));
+    f.minus = _mm256_and_si256(_mm256_cmpgt_epi32(first_pair, k32<shape_table::kMinus - 1>()),
+                               _mm256_cmpgt_epi32(k32<shape_table::kMinus + 10>(), first_pair));
+    const __m256i sign = _mm256_or_si256(_mm256_and_si256(f.plus, k32<shape_table::kPlus>()),
+                                         _mm256_and_si256(f.minus, k32<shape_table::kMinus>()));
+    const __m256i high = _mm256_madd_epi16(_mm256_sub_epi32(c2, sign), hundred_one);
+    const __m256i count = _mm256_add_epi32(_mm256_mullo_epi32(high, k32<10000>()), f.other_year);
+    f.count = _mm256_sub_epi32(_mm256_xor_si256(count, f.minus), f.minus);
     return f;
 }
 
@@ -174,8 +181,7 @@ MDATES_ALWAYS_INLINE Fields fields(const Read& read) noexcept
 // whose COUNT's sign, where their shape has one, is a '+' or a '-'.
 MDATES_ALWAYS_INLINE std::uint32_t taken_lines(const Fields& f) noexcept
 {
-    const __m256i right = _mm256_or_si256(_mm256_cmpeq_epi32(f.sign, k32<shape_table::kPlus>()),
-                                          _mm256_cmpeq_epi32(f.sign, k32<shape_table::kMinus>()));
+    const __m256i right = _mm256_or_si256(f.plus, f.minus);
     const __m256i wrong_sign = _mm256_andnot_si256(right, _mm256_slli_epi32(f.word, 31 - 28));  // kSigned at the top
     static_assert(shape_table::kSigned == 1u << 28);
     return bits_of(_mm256_andnot_si256(wrong_sign, _mm256_cmpeq_epi32(f.wrong, _mm256_setzero_si256())));

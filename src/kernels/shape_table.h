@@ -52,10 +52,12 @@ static_assert(offsetof(Shape, gather_high) == offsetof(Shape, gather_low) + 16);
 inline constexpr int kDayDigits = 8, kMonthDigits = 10, kYearDigits = 12;  // 2, 2 and 3 bits from there
 inline constexpr std::uint32_t kSigned = 1u << 28, kIso = 1u << 29, kInterval = 1u << 30;
 
-// A COUNT has up to six digits, in the places 8 to 13; its sign, where
-// the shape has one, goes to place 14, where the multiply-add of the
-// digits makes ten times its byte less '0' of it: kPlus or kMinus.
-inline constexpr int kSignPlace = 14;
+// A COUNT has up to eight digits, in the places 8 to 15, or up to seven
+// after a sign, which goes to place 8: there the multiply-add of the
+// digits makes ten times its byte less '0' of it, kPlus or kMinus, plus
+// the digit of place 9.
+inline constexpr int kCountDigits = 8, kSignedCountDigits = 7;
+inline constexpr int kSignPlace = 8;
 inline constexpr int kPlus = 10 * static_cast<unsigned char>('+' - '0');
 inline constexpr int kMinus = 10 * static_cast<unsigned char>('-' - '0');
 
@@ -180,7 +182,7 @@ public:
         return shape;
     }
 
-    static constexpr std::size_t kShapes = 512;
+    static constexpr std::size_t kShapes = 576;
     std::size_t shapes() const noexcept { return count_; }
 
 private:
@@ -237,7 +239,7 @@ constexpr Table::Table()
             keep(line, four && (second.d == 0 || second.y == 4));
         }
         for (const int sign : {0, 1}) {
-            for (int digits = 1; digits <= 6; ++digits) {
+            for (int digits = 1; digits <= (sign ? kSignedCountDigits : kCountDigits); ++digits) {
                 Layout line;
                 add_date(line, first.d, first.m, first.y, 0, true);
                 line.separator(' ');
@@ -246,7 +248,7 @@ constexpr Table::Table()
                     line.shape.sign_bits = 0xfd;
                     line.separator('+');
                 }
-                line.digits(digits, 13);
+                line.digits(digits, 15);
                 keep(line, four);
             }
         }
@@ -304,9 +306,9 @@ MDATES_ALWAYS_INLINE const char* answer(const Table& shapes, const char* p, cons
     if (((sign - '+') & shape->sign_bits) != 0) return nullptr;
 
     // The digits in their places: day, month, year of the first date
-    // (2, 2, 4), then those of the second or the COUNT's six; as numbers:
-    // tens and units in 16 bits, then years and the count's first four
-    // digits in 32.
+    // (2, 2, 4), then those of the second or the COUNT's eight, or its sign
+    // and seven; as numbers: tens and units in 16 bits, then years and
+    // each half of the count in 32, its sign taken from the first.
     const __m128i gathered = _mm_or_si128(
         _mm_shuffle_epi8(_mm256_castsi256_si128(bytes.values), _mm_load_si128(reinterpret_cast<const __m128i*>(shape->gather_low))),
         _mm_shuffle_epi8(_mm256_extracti128_si256(bytes.values, 1),
@@ -325,7 +327,8 @@ MDATES_ALWAYS_INLINE const char* answer(const Table& shapes, const char* p, cons
         if (!mdates::is_valid(op.other)) return nullptr;
     } else {
         op.kind = operation::Operation::Kind::shift;
-        const std::int64_t count = std::int64_t{_mm_extract_epi32(fours, 2)} * 100 + _mm_extract_epi16(pairs, 6);
+        const std::int32_t high = _mm_extract_epi32(fours, 2) - (shape->sign_at != 0 ? 100 * (sign == '-' ? kMinus : kPlus) : 0);
+        const std::int64_t count = std::int64_t{high} * 10000 + _mm_extract_epi32(fours, 3);
         op.count = sign == '-' ? -count : count;
         op.format = shape->iso ? date_text::Format(date_text::Notation::iso)
                                : date_text::dmy_format(shape->day_digits, p[shape->day_at], shape->month_digits,
