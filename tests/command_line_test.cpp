@@ -212,9 +212,8 @@ TEST(CommandLine, WrongUseSaysWhatAndWhere)
 {
     const Case cases[] = {
         {{"--bogus"}, "", 2, "unknown option: '--bogus'"},
-        {{"1.2.2011"}, "", 2, "missing operand after: '1.2.2011'"},
         {{"1.2.2011", "5", "6"}, "", 2, "extra operand: '6'"},
-        {{"--"}, "", 2, "missing operands"},
+        {{"--"}, "", 2, "missing operands, DATE, DATE DATE or DATE COUNT"},
         {{"1.2.", "5"}, "", 2, "not a date: '1.2.' (expected D.M.Y or YYYY-MM-DD)"},
         {{"1.2.2011", "5x"}, "", 2, "neither a date nor a count: '5x' (" + kCount + ")"},
         {{"-f", "x", "1.2.2011"}, "", 2, "no operands go with -f FILE: '1.2.2011'"},
@@ -316,13 +315,12 @@ TEST(Files, BadLinesGiveAnEmptyLineAndAMessage)
     const TempFile file(input);
     const Ran r = run_program({"-f", file.path()});
     EXPECT_TRUE(r.exited(1));
-    EXPECT_EQ(lines_of(r.out), (std::vector<std::string>{"32", "", "", "", "", "", "", "32", "", "", "6.2.2011",
-                                                         "6.2.2011"}));
+    EXPECT_EQ(lines_of(r.out), (std::vector<std::string>{"32", "", "", "1.2.2011", "", "", "", "32", "", "",
+                                                         "6.2.2011", "6.2.2011"}));
     const std::string at = "mdates: " + file.path() + ":";
     EXPECT_EQ(lines_of(r.err),
               (std::vector<std::string>{
-                  at + "4: expected two fields, DATE DATE or DATE COUNT: '1.2.2011'",
-                  at + "5: expected two fields, DATE DATE or DATE COUNT: '1.2.2011 5 6'",
+                  at + "5: expected DATE, DATE DATE or DATE COUNT: '1.2.2011 5 6'",
                   at + "6: not a date: '1.2.' (expected D.M.Y or YYYY-MM-DD)",
                   at + "7: neither a date nor a count: '5x' (" + kCount + ")",
                   at + "9: not a date: '\\x01\\x02' (expected D.M.Y or YYYY-MM-DD)",
