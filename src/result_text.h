@@ -73,8 +73,7 @@ MDATES_ALWAYS_INLINE char* write_moved(char* out, Tdmy t, date_text::Format give
     return date_text::write_date(out, t, output_format(given, settings.output));
 }
 
-// A shift by days, or a date alone (a count of 0), of a date written by a
-// format.
+// A shift by days of a date written by a format.
 inline char* write_formatted_shift(char* out, const Operation& op, const Settings& settings) noexcept
 {
     Tdmy moved;
