@@ -92,16 +92,23 @@ MDATES_ALWAYS_INLINE char* write_span(char* out, Tdmy a, Tdmy b, const Settings&
 }
 
 // t moved by calendar months and then days, from a date of the calendar
-// only, lenient or not, exact; as its text was given (in `format`, or by
-// the -i format read_by with its widths), or as the settings ask.
+// only, lenient or not, exact; in the notation of its text.
 MDATES_ALWAYS_INLINE char* write_calendar_shift(char* out, Tdmy t, date_text::Format format,
                                                 mdates::MonthCount months, mdates::DayCount days,
-                                                const Settings& settings, std::uint32_t read_by = 0,
-                                                date_text::FieldWidths widths = {})
+                                                const Settings& settings)
 {
     Tdmy moved;
     if (!mdates::is_valid(t) || !mdates::add_months_and_days(t, months, days, moved)) return nullptr;
-    return write_moved(out, moved, format, read_by, widths, settings);
+    return date_text::write_date(out, moved, output_format(format, settings.output));
+}
+
+// The same for a date written by a format.
+inline char* write_formatted_calendar_shift(char* out, const Operation& op, const Settings& settings) noexcept
+{
+    Tdmy moved;
+    if (!mdates::is_valid(op.date) || !mdates::add_months_and_days(op.date, op.months, op.count, moved))
+        return nullptr;
+    return write_by_format(out, moved, op.read_by, op.widths, settings);
 }
 
 }  // namespace detail
@@ -141,9 +148,11 @@ MDATES_ALWAYS_INLINE char* write_result(char* out, const Operation& op, const Se
         if (!mdates::is_valid(op.date) || !mdates::is_valid(op.other)) [[unlikely]] return nullptr;
         return write_valid_result(out, op, settings);
     case Operation::Kind::shift:
-        if (op.months != 0) [[unlikely]]
-            return detail::write_calendar_shift(out, op.date, op.format, op.months, op.count, settings, op.read_by,
-                                                op.widths);
+        if (op.months != 0) [[unlikely]] {
+            if (detail::by_format(op.read_by, settings)) [[unlikely]]
+                return detail::write_formatted_calendar_shift(out, op, settings);
+            return detail::write_calendar_shift(out, op.date, op.format, op.months, op.count, settings);
+        }
         if (!settings.lenient && !mdates::is_valid(op.date)) [[unlikely]] return nullptr;
         if (detail::by_format(op.read_by, settings)) [[unlikely]] return detail::write_formatted_shift(out, op, settings);
         return write_valid_result(out, op, settings);
