@@ -1,5 +1,6 @@
 # Bash completion of mdates: its options, file names after -f and --file,
-# UNITS after -u and --units, and 'today' where a date may stand. Installed as
+# UNITS after -u and --units, and 'today', 'yesterday' and 'tomorrow' where
+# a date may stand. Installed as
 # share/bash-completion/completions/mdates, where bash-completion loads it
 # on the first Tab after "mdates"; it needs none of bash-completion's
 # helpers, so it also works sourced on its own.
@@ -9,23 +10,25 @@ _mdates()
     # compgen -W splits its words by IFS, which the user may have changed.
     local IFS=$' \t\n'
     local cur=${COMP_WORDS[COMP_CWORD]}
-    local options='-f --file= -j --jobs= -u --units= --seq -l --lenient -I --iso
-                   --dmy -s --signed -h --help -V --version --'
+    local options='-f --file= -j --jobs= -u --units= --seq -F --format= -i
+                   --input-format= -l --lenient -I --iso --dmy -s --signed -h
+                   --help -V --version --'
     # The UNITS most asked for; any others are the user's to type.
     local units='ymd ymwd ym md wd y m w d'
 
     # What the words before this one say: whether "--" ended the options,
     # whether a FILE was given, how many operands there are, and whether
-    # this word is the value of -f or --file (value 1), of -j or --jobs
-    # (value 2, a number: nothing to offer), or of -u or --units (value 3).
+    # this word is the value of -f or --file (value 1), of -j, --jobs, -F,
+    # --format, -i or --input-format (value 2, a number or a FORMAT: nothing
+    # to offer), or of -u or --units (value 3).
     local i word ended=0 file=0 operands=0 value=0
     for ((i = 1; i < COMP_CWORD; i++)); do
         word=${COMP_WORDS[i]}
         if ((value)); then
             # "--file=NAME" arrives as "--file" "=" "NAME": '=' is one of
             # bash's word breaks.
-            [[ $word == = && ${COMP_WORDS[i - 1]} == --file || $word == = && ${COMP_WORDS[i - 1]} == --jobs ||
-                $word == = && ${COMP_WORDS[i - 1]} == --units ]] && continue
+            [[ $word == = && ${COMP_WORDS[i - 1]} =~ ^--(file|jobs|units|format|input-format)$ ]] &&
+                continue
             value=0
         elif ((ended)); then
             ((operands += 1))
@@ -34,8 +37,8 @@ _mdates()
                 --) ended=1 ;;
                 -f | --file) file=1 value=1 ;;
                 -f?* | --file=*) file=1 ;;
-                -j | --jobs) value=2 ;;
-                -j?* | --jobs=*) ;;
+                -j | --jobs | -F | --format | -i | --input-format) value=2 ;;
+                -j?* | --jobs=* | -F?* | --format=* | -i?* | --input-format=*) ;;
                 -u | --units) value=3 ;;
                 -u?* | --units=*) ;;
                 # "-" alone and negative counts and dates are operands.
@@ -72,9 +75,9 @@ _mdates()
     elif ((!ended)) && [[ $cur == -* && $cur != -[0-9+]* ]]; then
         generate=(compgen -W "$options" -- "$cur")
     elif ((!file && operands < 2)); then
-        # DATE DATE or DATE COUNT: 'today' is the one word either date may
-        # be; numbers are the user's to type.
-        generate=(compgen -W today -- "$cur")
+        # DATE, DATE DATE or DATE COUNT: the words of the clock are the
+        # words either date may be; numbers are the user's to type.
+        generate=(compgen -W 'today yesterday tomorrow' -- "$cur")
     fi
     if ((${#generate[@]})); then
         local match
@@ -82,8 +85,8 @@ _mdates()
             COMPREPLY+=("$prefix$match")
         done < <("${generate[@]}")
     fi
-    # "--file=", "--jobs=" and "--units=" go on with their value, not with a
-    # blank.
+    # "--file=", "--jobs=", "--units=", "--format=" and "--input-format=" go
+    # on with their value, not with a blank.
     [[ ${#COMPREPLY[@]} == 1 && ${COMPREPLY[0]} == --*= ]] && compopt -o nospace 2>/dev/null
     return 0
 }

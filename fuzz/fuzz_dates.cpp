@@ -5,17 +5,20 @@
 // one-day stepping stays short, the results must equal it; whatever the
 // reader takes writes back to text that reads as the same date; a number
 // is read as std::from_chars reads it; a line that a kernel answers gets
-// the general path's answer, for each kernel and for the path of lines with
-// calendar units; the lines of a block, eight
-// at a time where they can be, get the answers of each line alone by the
+// the general path's answer, for each kernel and for the paths of lines
+// with calendar units and with formats; the lines of a block, eight at a
+// time where they can be, get the answers of each line alone by the
 // general path; a format writes within its bound, and writes and reads by
-// its shorter ways what it does by its general ones.
+// its shorter ways what it does by its general ones; and with the first
+// line as a format of -i or -F, the lines after it get the general path's
+// answers by the path of formats, alone and as a block.
 //
 // An input is the text, then the fuzzer's numbers, which it takes from the
 // end: the seeds in fuzz/corpus that end in sixteen '0's have all of them
 // there (the first date's day and month near the calendar's, the second
 // date a short way from it, a short count, neither -l nor -s, results as
 // given), so that what comes before them is the text, whole.
+#include "format_lines.h"
 #include "kernels/kernel.h"
 #include "line_answers.h"
 #include "line_reader.h"
@@ -171,6 +174,21 @@ void check_line_by_units(const std::string& block, std::size_t length, const ope
           std::string_view(general, static_cast<std::size_t>(general_end - general)));
 }
 
+// The path of lines with formats likewise, at the line's end as the
+// block's loop finds it.
+void check_line_by_formats(const std::string& block, std::size_t length, const operation::Settings& settings,
+                           const operation::Parsed& parsed, const char* general, const char* general_end)
+{
+    std::vector<char> out(operation::result_room(settings));
+    const char* p = block.data() + padding::kFront;
+    char* end = format_lines::answer(p, format_lines::detail::line_end(p, p + length), out.data(), settings);
+    if (!end) return;
+    check(!parsed.problem && general_end != nullptr && static_cast<std::size_t>(end - out.data()) < out.size());
+    *end++ = '\n';
+    check(std::string_view(out.data(), static_cast<std::size_t>(end - out.data())) ==
+          std::string_view(general, static_cast<std::size_t>(general_end - general)));
+}
+
 // The text as lines of a block, the first one answered both ways.
 void check_line(const std::string& text, const operation::Settings& settings)
 {
@@ -181,9 +199,12 @@ void check_line(const std::string& text, const operation::Settings& settings)
     block += std::string(padding::kBack, '\n');
     const std::string_view line(block.data() + padding::kFront, newline == std::string::npos ? length : newline);
     const operation::Parsed parsed = operation::parse_line(line, settings);
-    char general[operation::kMaxResult + 1];
+    std::vector<char> buffer(operation::result_room(settings));
+    char* const general = buffer.data();
     char* general_end = parsed.problem ? nullptr : operation::write_result(general, parsed.operation, settings);
     if (general_end) *general_end++ = '\n';
+    check_line_by_formats(block, length, settings, parsed, general, general_end);
+    if (settings.formats()) return;  // neither the kernels nor the path of units are asked then
     check_line_by_units(block, length, settings, parsed, general, general_end);
     if (settings.units.any()) return;  // the kernels are not asked then
     for (const kernels::Kernel* kernel : runnable)
@@ -209,7 +230,7 @@ void check_block(const std::string& text, const operation::Settings& settings)
         for (const std::string& line : lines) block += line;
     const line_answers::Answers want = line_answers::by_general_path(block, settings);
     check(line_answers::by_block(block, settings) == want);
-    if (settings.units.any()) return;  // the kernels are not asked then
+    if (settings.units.any() || settings.formats()) return;  // the kernels are not asked then
     for (const kernels::Kernel* kernel : runnable) check(line_answers::by_kernel(*kernel, block, settings) == want);
 }
 
@@ -256,5 +277,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const operation::Settings settings{lenient, signed_interval, output, kToday, units};
     check_line(text, settings);
     check_block(text, settings);
+    // The first line as a format of -i when it reads, and of -F for some
+    // (from the count's bits) or when it does not read; the rest as lines.
+    if (first_line != std::string::npos) {
+        const date_text::DateFormat format(text.substr(0, first_line));
+        if (!format.error()) {
+            operation::Settings formatted = settings;
+            if (!format.read_error()) formatted.input_formats = {&format, 1};
+            if ((u >> 29 & 1) || format.read_error()) {
+                formatted.output = operation::Output::format;
+                formatted.format = &format;
+            }
+            formatted.format_room = format.room();
+            const std::string rest = text.substr(first_line + 1);
+            check_line(rest, formatted);
+            check_block(rest, formatted);
+        }
+    }
     return 0;
 }

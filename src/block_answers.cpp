@@ -1,13 +1,13 @@
 #include "block_answers.h"
 
 #include "diagnostics.h"
+#include "format_lines.h"
 #include "kernels/block_loop.h"
 #include "kernels/kernel.h"
 #include "line_reader.h"
 #include "operation.h"
 #include "result_text.h"
 #include "streams.h"
-#include "text_bytes.h"
 #include "unit_lines.h"
 
 #include <mdates/compiler.h>
@@ -22,27 +22,10 @@ namespace {
 
 using diagnostics::Problem;
 
-// The two fields of a line of an operation, for a message about its
-// result.
-MDATES_COLD Problem result_problem(const operation::Operation& op, std::string_view line)
-{
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    const char* p = line.data();
-    const char* const end = p + line.size();
-    std::string_view fields[2];
-    for (auto& field : fields) {
-        while (p != end && text_bytes::is_blank(*p)) ++p;
-        const char* const start = p;
-        while (p != end && !text_bytes::is_blank(*p)) ++p;
-        field = std::string_view(start, static_cast<std::size_t>(p - start));
-    }
-    return operation::result_problem(op, fields[0], fields[1]);
-}
-
 template <class Out>
 Problem general(std::string_view line, const operation::Settings& settings, Out& out)
 {
-    char* const result = out.room(operation::kMaxResult + 1);
+    char* const result = out.room(operation::result_room(settings));
     if (LineReader::too_long(line)) {
         *result = '\n';
         out.commit(result + 1);
@@ -51,7 +34,7 @@ Problem general(std::string_view line, const operation::Settings& settings, Out&
     operation::Parsed parsed = operation::parse_line(line, settings);
     char* end = operation::write_result(result, parsed.operation, settings);
     if (!end) {
-        parsed.problem = result_problem(parsed.operation, line);
+        parsed.problem = operation::result_problem(parsed.operation, parsed.first, parsed.second);
         end = result;
     }
     *end++ = '\n';
@@ -118,6 +101,8 @@ void Held::grow(std::size_t n)
 std::uint64_t answer(const char* begin, const char* end, const operation::Settings& settings, OutputBuffer& out,
                      Problems& problems)
 {
+    if (format_lines::takes_block(begin, end, settings))
+        return format_lines::answer_block(begin, end, settings, out, problems);
     if (unit_lines::takes_block(begin, end, settings))
         return block_loop::answer_each<UnitLines>(begin, end, settings, out, problems);
     return kernels::chosen().answer_block(begin, end, settings, out, problems);
@@ -126,6 +111,8 @@ std::uint64_t answer(const char* begin, const char* end, const operation::Settin
 std::uint64_t answer(const char* begin, const char* end, const operation::Settings& settings, Held& out)
 {
     HeldProblems problems(out);
+    if (format_lines::takes_block(begin, end, settings))
+        return format_lines::answer_block(begin, end, settings, out, problems);
     if (unit_lines::takes_block(begin, end, settings))
         return block_loop::answer_each<UnitLines>(begin, end, settings, out, problems);
     return kernels::chosen().hold_block(begin, end, settings, out, problems);

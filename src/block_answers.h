@@ -1,8 +1,9 @@
 // The answers of a block of lines: for each line its result and line feed,
 // or an empty line and a problem, in order. Common lines are answered by
 // the kernel in use (kernels/kernel.h), the rest by the general path. A
-// block with -u, or whose first line has a unit, goes a line at a time by
-// unit_lines.h instead, the rest of its lines by the general path.
+// block with -F or -i, or whose first line is a date alone, goes a line at
+// a time by format_lines.h instead; one with -u, or whose first line has a
+// unit, by unit_lines.h; the rest of their lines by the general path.
 #pragma once
 
 #include "diagnostics.h"

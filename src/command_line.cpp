@@ -26,20 +26,23 @@ using diagnostics::Problem;
 // the one writer sets the pace (bench/README.md).
 constexpr unsigned kDefaultJobs = 8;
 
-// DATE DATE or DATE COUNT: one result.
+// DATE, DATE DATE or DATE COUNT: one result.
 int run_operands(const std::vector<std::string_view>& operands, const operation::Settings& settings, OutputBuffer& out)
 {
-    if (operands.empty()) return diagnostics::wrong_use({"missing operands, DATE DATE or DATE COUNT", {}, nullptr});
-    if (operands.size() == 1) return diagnostics::wrong_use({"missing operand after", operands[0], nullptr});
+    if (operands.empty())
+        return diagnostics::wrong_use({"missing operands, DATE, DATE DATE or DATE COUNT", {}, nullptr});
     if (operands.size() > 2) return diagnostics::wrong_use({"extra operand", operands[2], nullptr});
-    const operation::Parsed parsed = operation::parse_operands(operands[0], operands[1], settings);
+    const std::string_view second = operands.size() == 2 ? operands[1] : std::string_view{};
+    operation::Parsed parsed;
+    if (operands.size() == 2) parsed = operation::parse_operands(operands[0], second, settings);
+    else parsed.problem = operation::parse_date_operand(operands[0], settings, parsed.operation);
     if (parsed.problem) return diagnostics::wrong_use(parsed.problem);
-    char* const result = out.room(operation::kMaxResult + 1);
+    char* const result = out.room(operation::result_room(settings));
     char* end = operation::write_result(result, parsed.operation, settings);
     if (!end) {
         // A date off the calendar is wrong use; a shift past the years is
         // a result that cannot be given.
-        const Problem problem = operation::result_problem(parsed.operation, operands[0], operands[1]);
+        const Problem problem = operation::result_problem(parsed.operation, operands[0], second);
         if (problem.what != operation::kShiftPastYears) return diagnostics::wrong_use(problem);
         diagnostics::Message m;
         m << problem;
@@ -52,14 +55,30 @@ int run_operands(const std::vector<std::string_view>& operands, const operation:
 }
 
 // Whether the call may name the date of the clock: a file may, anywhere;
-// of the operands, one that is the word. The clock is read only then: with
-// the time zone's file, reading it costs about a twentieth of a call.
+// of the operands, one that is a word of it (today, yesterday, tomorrow).
+// The clock is read only then: with the time zone's file, reading it costs
+// about a twentieth of a call.
 bool names_today(const options::Call& call)
 {
     if (!call.files.empty()) return true;
     for (const std::string_view operand : call.operands)
-        if (operand == operation::detail::kToday) return true;
+        if (operand == operation::detail::kToday || operand == operation::detail::kYesterday ||
+            operand == operation::detail::kTomorrow)
+            return true;
     return false;
+}
+
+// What the call asks of each operation, its formats among it.
+operation::Settings settings_of(const options::Call& call)
+{
+    operation::Settings settings{call.lenient, call.signed_interval, call.output,
+                                 names_today(call) ? local_date() : Tdmy{}, call.units};
+    settings.format = call.format.get();
+    settings.input_formats = call.input_formats;
+    if (settings.output == operation::Output::format) settings.format_room = settings.format->room();
+    for (const date_text::DateFormat& format : call.input_formats)
+        settings.format_room = std::max(settings.format_room, format.room());
+    return settings;
 }
 
 int run_call(const options::Call& call, OutputBuffer& out)
@@ -73,8 +92,7 @@ int run_call(const options::Call& call, OutputBuffer& out)
         out.write("mdates " MDATES_VERSION "\n");
         return diagnostics::kDone;
     }
-    const operation::Settings settings{call.lenient, call.signed_interval, call.output,
-                                       names_today(call) ? local_date() : Tdmy{}, call.units};
+    const operation::Settings settings = settings_of(call);
     if (call.sequence) return sequence::run(call.operands, settings, out);  // with no -f, the options saw to it
     if (call.files.empty()) return run_operands(call.operands, settings, out);
     if (!call.operands.empty()) return diagnostics::wrong_use({"no operands go with -f FILE", call.operands[0], nullptr});

@@ -80,6 +80,15 @@ LineReader::Next LineReader::next(Chunk& chunk) noexcept
         char* begin = const_cast<char*>(data) - carried_;
         std::memmove(begin, carry_.get(), carried_);
         carried_ = 0;
+        if (at_start_) {
+            // The byte order mark, once three bytes have come, or fewer
+            // that cannot start it; until then they are carried.
+            const std::string_view start(begin, static_cast<std::size_t>(data_end - begin));
+            if (start.size() >= kByteOrderMark.size() || !kByteOrderMark.starts_with(start)) {
+                at_start_ = false;
+                if (start.starts_with(kByteOrderMark)) begin += kByteOrderMark.size();
+            }
+        }
         // Whole lines up to the last line feed; the rest is carried.
         const char* last = data_end;
         while (last != begin && last[-1] != '\n') --last;
@@ -93,6 +102,7 @@ LineReader::Next LineReader::next(Chunk& chunk) noexcept
 
 void LineReader::resume(const char* tail, std::size_t size, bool in_long_line) noexcept
 {
+    at_start_ = false;
     if (in_long_line) {
         skipping_ = true;
         carried_ = 0;
@@ -134,6 +144,8 @@ BlockReader::Read BlockReader::read(std::uint64_t k, Chunk& chunk) const noexcep
             std::memchr(before_block, '\n', static_cast<std::size_t>(block_end - before_block)));
         if (!newline) return r;  // all of it in a line of an earlier block
         first = newline + 1;
+    } else if (std::string_view(first, static_cast<std::size_t>(data_end - first)).starts_with(kByteOrderMark)) {
+        first += kByteOrderMark.size();  // the start of the input, as LineReader skips it
     }
     if (first >= block_end) return r;
     // The last line that starts in the block, and where it ends.

@@ -4,7 +4,9 @@
 // more than kMaxLine bytes, not counting its line end (LF, or CR LF), is
 // too long wherever it lies in the blocks and however the input arrives;
 // such a line is cut to kMaxLine + 2 bytes, which are too long still, and
-// the rest of it is never kept, so that memory stays bounded.
+// the rest of it is never kept, so that memory stays bounded. A UTF-8 byte
+// order mark (EF BB BF) that the input starts with, as a Windows editor
+// writes it, is no part of its first line; one anywhere else is.
 //
 // A block lives in a Chunk, a buffer of its own, so that several can be
 // worked on at once while the next is read; each read goes to a
@@ -28,6 +30,9 @@ namespace padding {
 inline constexpr std::size_t kFront = 8;
 inline constexpr std::size_t kBack = 64;
 }  // namespace padding
+
+// The UTF-8 byte order mark.
+inline constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 class Chunk {
 public:
@@ -111,6 +116,7 @@ private:
     bool may_wait_;  // not a regular file
     bool eof_ = false;
     bool skipping_ = false;  // the rest of a line too long is still to come
+    bool at_start_ = true;   // of the input: a byte order mark may come
     int error_ = 0;
     // The start of a line that a block cut, kKept bytes: on the heap, as
     // the reader lives on a stack that may be small.

@@ -1,7 +1,9 @@
 // One operation of the command line: the days between two dates (or the
-// interval in calendar units, with -u), or a date moved by a count of days
-// or of calendar units, read from a line of a file or from two operands,
-// or the problem with it. Pure functions of the text and the settings of the
+// interval in calendar units, with -u), a date moved by a count of days or
+// of calendar units, or a date alone, written again, read from a line of a
+// file or from the operands, or the problem with it. A date is read by the
+// formats of -i first, in order, then in the notations of date_text.h,
+// then as a word of the clock (today, yesterday, tomorrow). Pure functions of the text and the settings of the
 // call; inline, since the lines of a file go through them millions of
 // times a second. Their results are written by result_text.h.
 #pragma once
@@ -13,6 +15,7 @@
 #include "unit_text.h"
 
 #include <mdates/compiler.h>
+#include <mdates/date_format.h>
 #include <mdates/date_text.h>
 #include <mdates/mdates.h>
 #include <mdates/months.h>
@@ -25,18 +28,27 @@ namespace operation {
 using diagnostics::Problem;
 
 struct Operation {
-    enum class Kind : std::uint8_t { none, interval, shift };  // none: an empty line
+    // none: an empty line; date: a date alone, written again as a moved
+    // one is.
+    enum class Kind : std::uint8_t { none, interval, shift, date };
     Kind kind = Kind::none;
     date_text::Format format;  // of the first date, for a moved one
     Tdmy date{};
     Tdmy other{};             // the second date of an interval
     std::int64_t count = 0;   // the days of a shift: 32 bits when lenient
     mdates::MonthCount months = 0;  // the calendar months of a shift, moved before its days
+    // The -i format that read the first date, 1 for the first; 0 when it
+    // was read in a notation or as a word. Its text's padding is kept in
+    // widths, and format is then plain D.M.Y, for -I and --dmy.
+    std::uint32_t read_by = 0;
+    date_text::FieldWidths widths{};
 };
 
 struct Parsed {
     Operation operation;
     Problem problem;  // set when the text is no operation
+    // The texts of the operands read, for a message about the result.
+    std::string_view first, second;
 };
 
 namespace detail {
@@ -100,12 +112,44 @@ MDATES_COLD inline Problem off_calendar(std::string_view text, Tdmy t)
     return problem;
 }
 
-// Whether the field at p is the word "today", which stands for the date
-// of the clock, written as d.m.y. Plain values, so that the caller's place
-// in the line can stay in a register.
+// The words that stand for a date of the clock: "today", and the days
+// either side of it, by the date type's arithmetic; a date moved from one
+// is written as d.m.y.
 inline constexpr std::string_view kToday = "today";
+inline constexpr std::string_view kYesterday = "yesterday";
+inline constexpr std::string_view kTomorrow = "tomorrow";
 
-MDATES_COLD inline bool is_today(const char* p, const char* end) { return field_at(p, end) == kToday; }
+// The length of the word that the field at p is, its date into `date`; 0
+// when it is none. Plain values, so that the caller's place in the line
+// can stay in a register.
+MDATES_COLD inline std::size_t day_word(const char* p, const char* end, const Settings& settings, Tdmy& date)
+{
+    const std::string_view field = field_at(p, end);
+    if (field == kToday) date = settings.today;
+    else if (field == kYesterday) date = settings.today - 1;
+    else if (field == kTomorrow) date = settings.today + 1;
+    else return 0;
+    return field.size();
+}
+
+// A date at p by the first format of -i that reads one there: on a line,
+// one that a blank or the end follows, as a field ends; an argument, the
+// whole of it. Its date, widths and format into r; p moves past it. A
+// format may hold blanks, so that a date may too (1 Feb 2011).
+MDATES_ALWAYS_INLINE bool read_by_formats(const char*& p, const char* end, Room room, const Settings& settings,
+                                          date_text::FormatRead& r, std::uint32_t& read_by)
+{
+    for (std::size_t k = 0; k < settings.input_formats.size(); ++k) {
+        const char* q = p;
+        r = settings.input_formats[k].read_from(q, end);
+        if (!r.error && (q == end || (room == Room::padded && is_blank(*q)))) {
+            p = q;
+            read_by = static_cast<std::uint32_t>(k + 1);
+            return true;
+        }
+    }
+    return false;
+}
 
 // A count past 32 bits, taken whole: every digit past 18 makes it longer
 // than any shift can be, which it stays.
@@ -125,6 +169,15 @@ MDATES_ALWAYS_INLINE Problem read_date_operand(const char*& p, const char* end, 
                                                const Settings& settings)
 {
     const char* const start = p;
+    if (!settings.input_formats.empty()) [[unlikely]] {
+        date_text::FormatRead r;
+        if (read_by_formats(p, end, room, settings, r, op.read_by)) {
+            op.date = r.date;
+            op.format = date_text::Notation::dmy;
+            op.widths = r.widths;
+            return {};
+        }
+    }
     date_text::DateRead date;
     if (room != Room::padded || !padded_date::read(p, end, date)) date = date_text::read_date_from(p, end);
     if (!date.error && ends_field(p, end)) {
@@ -133,10 +186,9 @@ MDATES_ALWAYS_INLINE Problem read_date_operand(const char*& p, const char* end, 
         return {};
     }
     p = start;
-    if (is_today(p, end)) {
-        op.date = settings.today;
+    if (const std::size_t word = day_word(p, end, settings, op.date)) {
         op.format = date_text::Notation::dmy;
-        p += kToday.size();
+        p += word;
         return {};
     }
     return not_a_date(field_at(start, end));
@@ -163,6 +215,15 @@ MDATES_ALWAYS_INLINE Problem read_date_or_count_operand(const char*& p, const ch
                                                         const Settings& settings)
 {
     const char* const start = p;
+    if (!settings.input_formats.empty()) [[unlikely]] {
+        date_text::FormatRead r;
+        std::uint32_t unused;  // an interval is a number
+        if (read_by_formats(p, end, room, settings, r, unused)) {
+            op.kind = Operation::Kind::interval;
+            op.other = r.date;
+            return {};
+        }
+    }
     date_text::DateRead date;
     const char* q = p;
     if (room == Room::padded && padded_date::read(q, end, date) && ends_field(q, end)) {
@@ -191,10 +252,9 @@ MDATES_ALWAYS_INLINE Problem read_date_or_count_operand(const char*& p, const ch
         return {};
     }
     p = start;
-    if (is_today(p, end)) {
+    if (const std::size_t word = day_word(p, end, settings, op.other)) {
         op.kind = Operation::Kind::interval;
-        op.other = settings.today;
-        p += kToday.size();
+        p += word;
         return {};
     }
     return neither_date_nor_count(field_at(start, end), date_like);
@@ -202,7 +262,7 @@ MDATES_ALWAYS_INLINE Problem read_date_or_count_operand(const char*& p, const ch
 
 }  // namespace detail
 
-// A line of a file, in padded text (line_reader.h): DATE DATE or
+// A line of a file, in padded text (line_reader.h): DATE, DATE DATE or
 // DATE COUNT, with blanks around and between, and a CR before the line
 // end taken as part of it. An empty line, or one of blanks, is no
 // operation and no problem. Whether its dates are of the calendar is
@@ -223,14 +283,20 @@ MDATES_ALWAYS_INLINE Parsed parse_line(std::string_view line, const Settings& se
     if (p == end) return parsed;
     const char* const start = p;
     problem = read_date_operand(p, end, op, Room::padded, settings);
+    parsed.first = {start, static_cast<std::size_t>(p - start)};
     skip_blanks();
-    const bool two = !problem && p != end;
-    if (two) {
-        problem = read_date_or_count_operand(p, end, op, Room::padded, settings);
-        skip_blanks();
+    if (!problem && p == end) {
+        op.kind = Operation::Kind::date;
+        return parsed;
     }
-    if (!problem && (!two || p != end))
-        problem = {"expected two fields, DATE DATE or DATE COUNT", {start, static_cast<std::size_t>(end - start)}, nullptr};
+    if (!problem) {
+        const char* const second = p;
+        problem = read_date_or_count_operand(p, end, op, Room::padded, settings);
+        parsed.second = {second, static_cast<std::size_t>(p - second)};
+        skip_blanks();
+        if (!problem && p != end)
+            problem = {"expected DATE, DATE DATE or DATE COUNT", {start, static_cast<std::size_t>(end - start)}, nullptr};
+    }
     if (problem) op.kind = Operation::Kind::none;
     return parsed;
 }
@@ -245,7 +311,7 @@ inline Parsed parse_operands(std::string_view first, std::string_view second, co
     const char* p = first.data();
     Problem problem = read_date_operand(p, first.data() + first.size(), op, Room::none, settings);
     if (problem || p != first.data() + first.size())
-        return {Operation{}, not_a_date(first)};
+        return {Operation{}, not_a_date(first), first, second};
     p = second.data();
     problem = read_date_or_count_operand(p, second.data() + second.size(), op, Room::none, settings);
     if (problem || p != second.data() + second.size()) {
@@ -253,22 +319,23 @@ inline Parsed parse_operands(std::string_view first, std::string_view second, co
         // a date when its first number goes on with '.' or '-', as on a
         // line.
         const char* const end = second.data() + second.size();
-        const auto first = date_text::scan_number(second.data(), end);
-        const bool date_like = first.digits > 0 && first.end != end && (*first.end == '.' || *first.end == '-');
-        return {Operation{}, neither_date_nor_count(second, date_like)};
+        const auto number = date_text::scan_number(second.data(), end);
+        const bool date_like = number.digits > 0 && number.end != end && (*number.end == '.' || *number.end == '-');
+        return {Operation{}, neither_date_nor_count(second, date_like), first, second};
     }
-    return {op, {}};
+    return {op, {}, first, second};
 }
 
 // One operand that must be a date, the whole of its argument: its date and
-// format into op, or the problem. Whether it is of the calendar is the
-// caller's to check.
+// format into op, a date alone (Kind::date), or the problem. Whether it is
+// of the calendar is the caller's to check.
 inline Problem parse_date_operand(std::string_view text, const Settings& settings, Operation& op)
 {
     const char* p = text.data();
     const Problem problem =
         detail::read_date_operand(p, text.data() + text.size(), op, detail::Room::none, settings);
     if (problem || p != text.data() + text.size()) return detail::not_a_date(text);
+    op.kind = Operation::Kind::date;
     return {};
 }
 

@@ -2,13 +2,16 @@
 
 #include "unit_text.h"
 
+#include <mdates/date_format.h>
 #include <mdates/date_text.h>
+
+#include <utility>
 
 namespace options {
 
 namespace {
 
-enum class Id { file, jobs, units, sequence, lenient, signed_interval, iso, dmy, help, version };
+enum class Id { file, jobs, units, sequence, format, input_format, lenient, signed_interval, iso, dmy, help, version };
 
 struct Option {
     char short_name;        // 0: none
@@ -22,6 +25,8 @@ constexpr Option kOptions[] = {
     {'j', "jobs", "N", Id::jobs},
     {'u', "units", "UNITS", Id::units},
     {0, "seq", nullptr, Id::sequence},
+    {'F', "format", "FORMAT", Id::format},
+    {'i', "input-format", "FORMAT", Id::input_format},
     {'l', "lenient", nullptr, Id::lenient},
     {'s', "signed", nullptr, Id::signed_interval},
     {'I', "iso", nullptr, Id::iso},
@@ -81,7 +86,7 @@ public:
         }
         if (!done() && call_.sequence && not_with_sequence_.data())
             call_.problem = {"option does not go with --seq", not_with_sequence_, nullptr};
-        return call_;
+        return std::move(call_);
     }
 
 private:
@@ -142,6 +147,39 @@ private:
             call_.problem = {"not UNITS, some of y m w d in that order", value, nullptr};
     }
 
+    // A FORMAT compiled; false, with the problem, when it is none. The
+    // place of an unknown conversion is said, counted from 1.
+    bool compiled(const date_text::DateFormat& format, const char* value)
+    {
+        if (!format.error()) return true;
+        const char* why = format.error();
+        if (why == date_text::format_reason::unknown) {
+            char* const reason = diagnostics::MadeReason::room();
+            const std::string_view at = " at byte ";
+            char* p = std::string_view(why).copy(reason, diagnostics::MadeReason::kRoom) + reason;
+            p = at.copy(p, at.size()) + p;
+            p = date_text::write_number(p, static_cast<std::int32_t>(format.error_at() + 1));
+            why = diagnostics::MadeReason::done(p);
+        }
+        call_.problem = {"not a format", value, why};
+        return false;
+    }
+
+    void read_format(const char* value)
+    {
+        auto format = std::make_unique<const date_text::DateFormat>(value);
+        if (!compiled(*format, value)) return;
+        call_.format = std::move(format);
+        call_.output = operation::Output::format;
+    }
+
+    void read_input_format(const char* value)
+    {
+        const date_text::DateFormat& format = call_.input_formats.emplace_back(value);
+        if (!compiled(format, value)) return;
+        if (format.read_error()) call_.problem = {"not a format that reads dates", value, format.read_error()};
+    }
+
     // An option found, with its value when it was joined to it.
     void take(const Option& option, const char* value, std::string_view arg)
     {
@@ -149,7 +187,8 @@ private:
             if (i_ + 1 == argc_) {
                 call_.problem = {option.id == Id::file    ? "option needs a FILE"
                                  : option.id == Id::units ? "option needs UNITS"
-                                                          : "option needs a number",
+                                 : option.id == Id::jobs  ? "option needs a number"
+                                                          : "option needs a FORMAT",
                                  arg, nullptr};
                 return;
             }
@@ -165,6 +204,8 @@ private:
         case Id::jobs: read_jobs(value); break;
         case Id::units: read_units(value); break;
         case Id::sequence: call_.sequence = true; break;
+        case Id::format: read_format(value); break;
+        case Id::input_format: read_input_format(value); break;
         case Id::lenient: call_.lenient = true; break;
         case Id::signed_interval: call_.signed_interval = true; break;
         case Id::iso: call_.output = operation::Output::iso; break;
@@ -189,6 +230,7 @@ std::string_view usage()
 {
     return "Usage: mdates [OPTION]... DATE1 DATE2   the number of days between two dates\n"
            "  or:  mdates [OPTION]... DATE COUNT    DATE moved by COUNT (back if negative)\n"
+           "  or:  mdates [OPTION]... DATE          DATE again, or as -F, -I or --dmy ask\n"
            "  or:  mdates [OPTION]... -f FILE...    one operation a line of each FILE\n"
            "  or:  mdates [OPTION]... --seq DATE1 DATE2 [STEP]\n"
            "                                        the dates from DATE1 to DATE2\n"
@@ -197,13 +239,14 @@ std::string_view usage()
            "century rule (1900 and 2100 are leap years), through year 0.\n"
            "\n"
            "A DATE is D.M.Y (1.2.2011, 01.02.2011, 1.1.-44), YYYY-MM-DD (2011-02-01,\n"
-           "-0044-03-15) or 'today'. A moved date is written as its DATE was, leading\n"
-           "zeros included. A COUNT is a whole number of days (5, +5, -5), or numbers\n"
-           "with units y m w d in that order (1m, 2w, -1y2m3d): years and months keep\n"
-           "the day of the month, or the month's last day if it has fewer, then weeks\n"
-           "and days are added. Each line of FILE is DATE DATE or DATE COUNT, separated\n"
-           "by blanks, and gives one line out: empty for an empty or bad line. STEP is\n"
-           "a COUNT, 1d by default, that runs toward DATE2.\n"
+           "-0044-03-15), 'today', 'yesterday' or 'tomorrow', or in a FORMAT of -i. A\n"
+           "moved date is written as its DATE was, leading zeros included. A COUNT is a\n"
+           "whole number of days (5, +5, -5), or numbers with units y m w d in that\n"
+           "order (1m, 2w, -1y2m3d): years and months keep the day of the month, or\n"
+           "the month's last day if it has fewer, then weeks and days are added. Each\n"
+           "line of FILE is DATE, DATE DATE or DATE COUNT, separated by blanks, and\n"
+           "gives one line out: empty for an empty or bad line. STEP is a COUNT, 1d by\n"
+           "default, that runs toward DATE2.\n"
            "\n"
            "  -f, --file=FILE  read the operations from FILE ('-': standard input);\n"
            "                   may be given more than once\n"
@@ -218,6 +261,15 @@ std::string_view usage()
            "                   earlier\n"
            "  -I, --iso        write every date as YYYY-MM-DD\n"
            "      --dmy        write every date as D.M.Y\n"
+           "  -F, --format=FORMAT\n"
+           "                   write every date in FORMAT, as strftime does: %d %e %m %Y\n"
+           "                   %y %j %a %A %b %B %u %w %V %G %F %% ('%a %d %b %Y': Fri\n"
+           "                   25 Dec 2026); other characters as they are\n"
+           "  -i, --input-format=FORMAT\n"
+           "                   read a DATE in FORMAT before the notations above, as\n"
+           "                   strptime does: %d %e %m %Y %y %b %B %j %%, a blank takes\n"
+           "                   blanks ('%d/%m/%Y': 01/02/2011); may be given more than\n"
+           "                   once, each tried in turn; such a date is written in it\n"
            "  -l, --lenient    take any day and month, as the dialogue does: a date off\n"
            "                   the calendar is moved day by day, counts of days have 32\n"
            "                   bits and intervals in days stop at 2147483647\n"

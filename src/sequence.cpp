@@ -7,6 +7,7 @@
 #include "unit_text.h"
 
 #include <mdates/compiler.h>
+#include <mdates/date_format.h>
 #include <mdates/date_text.h>
 #include <mdates/mdates.h>
 #include <mdates/months.h>
@@ -35,10 +36,26 @@ Problem read_end(std::string_view text, const operation::Settings& settings, ope
 #define MDATES_FLATTEN
 #endif
 
-MDATES_ALWAYS_INLINE void write_line(OutputBuffer& out, Tdmy date, date_text::Format format)
+// The dates in a notation, or by a format with the widths of DATE1's text
+// (or its own), chosen once for the sequence.
+struct InNotation {
+    date_text::Format format;
+    MDATES_ALWAYS_INLINE char* write(char* out, Tdmy date) const { return date_text::write_date(out, date, format); }
+    std::size_t room() const { return date_text::kMaxDateText; }
+};
+
+struct ByFormat {
+    const date_text::DateFormat& format;
+    date_text::FieldWidths widths;
+    MDATES_ALWAYS_INLINE char* write(char* out, Tdmy date) const { return format.write(out, date, widths); }
+    std::size_t room() const { return format.room(); }
+};
+
+template <class Writer>
+MDATES_ALWAYS_INLINE void write_line(OutputBuffer& out, Tdmy date, const Writer& writer)
 {
-    char* const at = out.room(date_text::kMaxDateText + 1);
-    char* end = date_text::write_date(at, date, format);
+    char* const at = out.room(writer.room() + 1);
+    char* end = writer.write(at, date);
     *end++ = '\n';
     out.commit(end);
 }
@@ -47,13 +64,14 @@ MDATES_ALWAYS_INLINE void write_line(OutputBuffer& out, Tdmy date, date_text::Fo
 // plus k step, exact, its date found from its day alone while it stays in
 // the month, else from that day number. All within the 32-bit years, as
 // DATE2 is.
-MDATES_FLATTEN void write_days(Tdmy first, mdates::DayCount step, std::int64_t count, date_text::Format format,
+template <class Writer>
+MDATES_FLATTEN void write_days(Tdmy first, mdates::DayCount step, std::int64_t count, const Writer& writer,
                                OutputBuffer& out)
 {
     mdates::DayNumber day = mdates::day_number(first);
     Tdmy date = first;
     for (std::int64_t k = 1;; ++k) {
-        write_line(out, date, format);
+        write_line(out, date, writer);
         if (k == count || out.error()) break;
         day += step;
         const mdates::DayCount d = date.d + step;
@@ -69,14 +87,15 @@ MDATES_FLATTEN void write_days(Tdmy first, mdates::DayCount step, std::int64_t c
 // with no drift. k times either count stays far inside 64 bits: the date
 // before was within the 32-bit years (below 2^36 months and 2^41 days
 // from first), and each count below 2^46 (see unit_text::kMaxNumber).
+template <class Writer>
 MDATES_FLATTEN void write_months(Tdmy first, Tdmy last, mdates::MonthCount months, mdates::DayCount days,
-                                 date_text::Format format, OutputBuffer& out)
+                                 const Writer& writer, OutputBuffer& out)
 {
     const std::int32_t past = months > 0 ? 2 : 1;  // Tdmy::test of a date past last
     for (std::int64_t k = 0; !out.error(); ++k) {
         Tdmy date;
         if (!mdates::add_months_and_days(first, k * months, k * days, date) || Tdmy::test(date, last) == past) break;
-        write_line(out, date, format);
+        write_line(out, date, writer);
     }
 }
 
@@ -109,9 +128,16 @@ int run(const std::vector<std::string_view>& operands, const operation::Settings
         return wrong_use({"a STEP away from DATE2", operands[2], nullptr});
     }
 
-    const date_text::Format format = operation::detail::output_format(first.format, settings.output);
-    if (step.months == 0) write_days(first.date, step.days, span / step.days + 1, format, out);
-    else write_months(first.date, last.date, step.months, step.days, format, out);
+    auto write = [&](const auto& writer) {
+        if (step.months == 0) write_days(first.date, step.days, span / step.days + 1, writer, out);
+        else write_months(first.date, last.date, step.months, step.days, writer, out);
+    };
+    if (!operation::detail::by_format(first.read_by, settings))
+        write(InNotation{operation::detail::output_format(first.format, settings.output)});
+    else if (settings.output == operation::Output::format)
+        write(ByFormat{*settings.format, date_text::kOwnWidths});
+    else
+        write(ByFormat{settings.input_formats[first.read_by - 1], first.widths});
     return diagnostics::kDone;
 }
 

@@ -12,8 +12,11 @@
 #include "kernels/kernel.h"
 #include "settings.h"
 
+#include <mdates/date_format.h>
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -29,12 +32,13 @@ constexpr Tdmy kToday{24, 12, 2026};
 
 // Each kernel, and the way a block is answered, give the general path's
 // answers for the text; a kernel only without -u, whose intervals it does
-// not write (such a block goes the way of units).
+// not write (such a block goes the way of units), and without formats,
+// which it neither reads nor writes (the way of formats).
 void expect_as_general_path(const std::string& text, const Settings& settings, const std::string& what)
 {
     const Answers want = line_answers::by_general_path(text, settings);
     for (const kernels::Kernel* kernel : line_answers::runnable_kernels()) {
-        if (settings.units.any()) break;
+        if (settings.units.any() || settings.formats()) break;
         const Answers got = line_answers::by_kernel(*kernel, text, settings);
         EXPECT_EQ(line_answers::first_difference(got, want, text), "")
             << kernel->name << ", " << what << ", lenient " << settings.lenient << ", signed "
@@ -195,6 +199,51 @@ TEST(BlockAnswers, WithUnitsAsEachLineAlone)
     const line_answers::Answers got = line_answers::by_block(text, settings);
     EXPECT_EQ(line_answers::first_difference(got, want, text), "");
     EXPECT_NE(got.text.find("m "), std::string::npos);  // intervals in units
+}
+
+// With -F or -i, and in a block of dates alone, every line by the path of
+// formats or the general one; the kernels' own lines among them.
+TEST(BlockAnswers, WithFormatsAsEachLineAlone)
+{
+    const date_text::DateFormat written("%a %d %b %Y");
+    const std::vector<date_text::DateFormat> input{date_text::DateFormat("%d/%m/%Y"),
+                                                   date_text::DateFormat("%e %b %Y")};
+    std::mt19937 rng(2028);
+    auto in_formats = [&] {
+        const int d = 1 + static_cast<int>(rng() % 31), m = 1 + static_cast<int>(rng() % 12);
+        const int y = 1900 + static_cast<int>(rng() % 200);
+        static const char* const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                             "Jul", "Aug", "Sep", "Oct", "Nov", "dec"};
+        char text[32];
+        if (rng() % 2) std::snprintf(text, sizeof text, rng() % 2 ? "%02d/%02d/%d" : "%d/%d/%d", d, m, y);
+        else std::snprintf(text, sizeof text, rng() % 2 ? "%d %s %d" : "%d  %s\t%d", d, months[m - 1], y);
+        return std::string(text);
+    };
+    std::string text;
+    for (int i = 0; i < 4000; ++i) {
+        std::string l;
+        switch (rng() % 5) {
+        case 0: l = in_formats(); break;
+        case 1: l = in_formats() + " " + count(rng); break;
+        case 2: l = date(rng) + " " + in_formats(); break;
+        case 3: l = date(rng); break;
+        default: l = line(rng); break;
+        }
+        for (auto& c : l)
+            if (c == '\n') c = ' ';
+        text += l + "\n";
+    }
+    for (const bool lenient : {false, true})
+        for (const Output output : {Output::as_given, Output::iso, Output::format}) {
+            Settings settings{lenient, false, output, kToday};
+            settings.input_formats = input;
+            settings.format = &written;
+            settings.format_room = std::max({written.room(), input[0].room(), input[1].room()});
+            expect_as_general_path(text, settings, "formats");
+            // Dates alone and the rest, with neither -F nor -i.
+            if (output != Output::format)
+                expect_as_general_path("2011-02-01\n" + text, Settings{lenient, false, output, kToday}, "dates alone");
+        }
 }
 
 // Windows of long lines, where fewer starts are found at a time, then

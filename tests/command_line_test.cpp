@@ -212,9 +212,8 @@ TEST(CommandLine, WrongUseSaysWhatAndWhere)
 {
     const Case cases[] = {
         {{"--bogus"}, "", 2, "unknown option: '--bogus'"},
-        {{"1.2.2011"}, "", 2, "missing operand after: '1.2.2011'"},
         {{"1.2.2011", "5", "6"}, "", 2, "extra operand: '6'"},
-        {{"--"}, "", 2, "missing operands"},
+        {{"--"}, "", 2, "missing operands, DATE, DATE DATE or DATE COUNT"},
         {{"1.2.", "5"}, "", 2, "not a date: '1.2.' (expected D.M.Y or YYYY-MM-DD)"},
         {{"1.2.2011", "5x"}, "", 2, "neither a date nor a count: '5x' (" + kCount + ")"},
         {{"-f", "x", "1.2.2011"}, "", 2, "no operands go with -f FILE: '1.2.2011'"},
@@ -222,6 +221,83 @@ TEST(CommandLine, WrongUseSaysWhatAndWhere)
         {{"1.2.2011", std::string("5\x1b[2J", 5)}, "", 2, "'5\\x1b[2J'"},  // no control bytes through
     };
     for (const auto& c : cases) expect_case(c);
+}
+
+// A DATE alone is written again; -F writes every date by its format, -i
+// reads dates by its formats before the notations, and a date so read is
+// written back in its format.
+TEST(CommandLine, FormatsWriteAndReadDates)
+{
+    const Case cases[] = {
+        {{"1.2.2011"}, "1.2.2011\n", 0, ""},
+        {{"-I", "01.02.2011"}, "2011-02-01\n", 0, ""},
+        {{"-F", "%A", "25.12.2026"}, "Friday\n", 0, ""},
+        {{"--format=%a %d %b %Y", "2011-02-01", "5"}, "Sun 06 Feb 2011\n", 0, ""},
+        {{"-F%G-W%V-%u", "1.1.2021"}, "2020-W53-5\n", 0, ""},
+        {{"-F", "%j", "1.2.2011", "5.3.2011"}, "32\n", 0, ""},  // an interval is a number
+        {{"-i", "%d/%m/%Y", "01/02/2011", "5"}, "06/02/2011\n", 0, ""},
+        {{"--input-format=%d/%m/%Y", "-I", "01/02/2011", "5"}, "2011-02-06\n", 0, ""},
+        {{"-i", "%Y%m%d", "-i", "%e %b %Y", "1 Feb 2011", "20110301"}, "28\n", 0, ""},
+        {{"-i", "%d/%m/%Y", "-F", "%F", "1/2/2011"}, "2011-02-01\n", 0, ""},
+        {{"-F", "%F", "-I", "1.2.2011"}, "2011-02-01\n", 0, ""},  // the last one counts
+        {{"-I", "-F", "%d %b", "1.2.2011"}, "01 Feb\n", 0, ""},
+        {{"-F", "%a %d %b", "--seq", "27.2.2100", "1.3.2100"}, "Sat 27 Feb\nSun 28 Feb\nMon 29 Feb\nTue 01 Mar\n", 0, ""},
+        {{"-i", "%d/%m/%Y", "--seq", "30/1/2011", "1/2/2011"}, "30/1/2011\n31/1/2011\n1/2/2011\n", 0, ""},
+        // With -l, a date alone off the calendar as it stands; without, refused.
+        {{"-l", "31.2.2011"}, "31.2.2011\n", 0, ""},
+        {{"-l", "-F", "%d %b %Y, a %A", "31.2.2011"}, "31 Feb 2011, a Thursday\n", 0, ""},
+        {{"31.2.2011"}, "", 2, "mdates: not a date of the calendar: '31.2.2011' (February 2011 has 28 days)\n"},
+        {{"-i", "%d/%m/%Y", "31/02/2011"}, "", 2, "not a date of the calendar: '31/02/2011' (February 2011 has 28 days)"},
+        // A date in no format goes on to the notations, and is none.
+        {{"-i", "%d/%m/%Y", "01-02-2011", "5"}, "", 2,
+         "mdates: not a date: '01-02-2011' (an ISO year needs at least four digits)\n"},
+    };
+    for (const auto& c : cases) expect_case(c);
+}
+
+TEST(CommandLine, AWrongFormatIsWrongUse)
+{
+    const Case cases[] = {
+        {{"-F", "%d.%q.%Y", "1.2.2011"}, "", 2, "mdates: not a format: '%d.%q.%Y' (an unknown conversion at byte 4)\n"},
+        {{"--format=%Y %", "1.2.2011"}, "", 2, "mdates: not a format: '%Y %' (a lone % at the end)\n"},
+        {{"-F", std::string(129, 'x'), "1.2.2011"}, "", 2, "(longer than 128 bytes)\n"},
+        {{"-i", "%a %d.%m.%Y", "1.2.2011"}, "", 2,
+         "mdates: not a format that reads dates: '%a %d.%m.%Y' (a weekday or an ISO week (%a %A %u %w %V %G) is "
+         "written, not read)\n"},
+        {{"-i", "%d.%m", "1.2.2011"}, "", 2, "not a format that reads dates: '%d.%m' (no year to read (%Y or %y))"},
+        {{"-i", "%j %d %Y", "1.2.2011"}, "", 2, "(a field read twice (%j gives the day and the month))"},
+        {{"-i", "%x", "1.2.2011"}, "", 2, "not a format: '%x' (an unknown conversion at byte 1)"},
+        {{"1.2.2011", "-F"}, "", 2, "mdates: option needs a FORMAT: '-F'\n"},
+        {{"1.2.2011", "--input-format"}, "", 2, "option needs a FORMAT: '--input-format'"},
+        {{"--f=x", "1.2.2011"}, "", 2, "ambiguous option: '--f=x'"},  // --file or --format
+    };
+    for (const auto& c : cases) expect_case(c);
+}
+
+// The local date of the clock a day either way, as the test reads it just
+// before and just after the run.
+TEST(CommandLine, YesterdayAndTomorrowAreTheDaysAroundToday)
+{
+    auto local = [](int days) {
+        const std::time_t now = std::time(nullptr);
+        std::tm tm{};
+        localtime_r(&now, &tm);
+        tm.tm_mday += days;
+        tm.tm_hour = 12;
+        std::mktime(&tm);
+        char buf[16];
+        return std::string(buf, std::strftime(buf, sizeof buf, "%Y-%m-%d", &tm));
+    };
+    for (const int days : {-1, 1}) {
+        const std::string before = local(days);
+        const Ran r = run_program({"-I", days < 0 ? "yesterday" : "tomorrow"});
+        const std::string after = local(days);
+        EXPECT_TRUE(r.exited(0)) << r.err;
+        EXPECT_TRUE(r.out == before + "\n" || r.out == after + "\n") << r.out;
+    }
+    EXPECT_EQ(run_program({"yesterday", "tomorrow"}).out, "2\n");
+    EXPECT_EQ(run_program({"-s", "tomorrow", "today"}).out, "-1\n");
+    EXPECT_EQ(run_program({"-f", "-"}, "yesterday tomorrow\ntomorrow -1\n").out, "2\n" + run_program({"today"}).out);
 }
 
 // A kernel forced by a name that is none, or that this processor lacks,
@@ -316,13 +392,12 @@ TEST(Files, BadLinesGiveAnEmptyLineAndAMessage)
     const TempFile file(input);
     const Ran r = run_program({"-f", file.path()});
     EXPECT_TRUE(r.exited(1));
-    EXPECT_EQ(lines_of(r.out), (std::vector<std::string>{"32", "", "", "", "", "", "", "32", "", "", "6.2.2011",
-                                                         "6.2.2011"}));
+    EXPECT_EQ(lines_of(r.out), (std::vector<std::string>{"32", "", "", "1.2.2011", "", "", "", "32", "", "",
+                                                         "6.2.2011", "6.2.2011"}));
     const std::string at = "mdates: " + file.path() + ":";
     EXPECT_EQ(lines_of(r.err),
               (std::vector<std::string>{
-                  at + "4: expected two fields, DATE DATE or DATE COUNT: '1.2.2011'",
-                  at + "5: expected two fields, DATE DATE or DATE COUNT: '1.2.2011 5 6'",
+                  at + "5: expected DATE, DATE DATE or DATE COUNT: '1.2.2011 5 6'",
                   at + "6: not a date: '1.2.' (expected D.M.Y or YYYY-MM-DD)",
                   at + "7: neither a date nor a count: '5x' (" + kCount + ")",
                   at + "9: not a date: '\\x01\\x02' (expected D.M.Y or YYYY-MM-DD)",
@@ -473,6 +548,78 @@ TEST(Files, UnitsReachEveryLine)
                                    "mdates: " + bad.path() + ":1: neither a date nor a count: '1m1m' (" + kCount + ")",
                                    "mdates: " + bad.path() + ":2: a shift past the years -2147483648 to 2147483647: '1m'",
                                }));
+}
+
+// Files of dates alone, and of dates in formats with blanks in them,
+// converted line by line; their bad lines said as any are.
+TEST(Files, FormatsReachEveryLine)
+{
+    std::string dates, dates_out, names, names_out;
+    for (int i = 0; i < 40; ++i) {
+        dates += "2011-02-01\n01.02.2011\n2011-02-01 5\n";
+        dates_out += "1.2.2011\n01.02.2011\n6.2.2011\n";
+        names += " 1 Feb 2011 \t 5\n25\tdec 2026\n1.2.2011 1 MAR  2011\r\n";
+        names_out += "Sun 06 Feb 2011\nFri 25 Dec 2026\n28\n";
+    }
+    const TempFile dates_file(dates), names_file(names);
+    const Ran converted = run_program({"--dmy", "-f", dates_file.path()});
+    EXPECT_TRUE(converted.exited(0)) << converted.err;
+    EXPECT_EQ(converted.out, dates_out);
+    const Ran read = run_program({"-i", "%d %b %Y", "-F", "%a %d %b %Y", "-f", names_file.path()});
+    EXPECT_TRUE(read.exited(0)) << read.err;
+    EXPECT_EQ(read.out, names_out);
+
+    const TempFile bad("31 Feb 2011 5\n1 Fex 2011 5\n1 Feb 2011 5 6\n1 Feb 2011\n");
+    const Ran r = run_program({"-i", "%d %b %Y", "-f", bad.path()});
+    EXPECT_TRUE(r.exited(1));
+    EXPECT_EQ(r.out, "\n\n\n1 Feb 2011\n");
+    const std::string at = "mdates: " + bad.path() + ":";
+    EXPECT_EQ(lines_of(r.err), (std::vector<std::string>{
+                                   at + "1: not a date of the calendar: '31 Feb 2011' (February 2011 has 28 days)",
+                                   at + "2: not a date: '1' (expected D.M.Y or YYYY-MM-DD)",
+                                   at + "3: expected DATE, DATE DATE or DATE COUNT: '1 Feb 2011 5 6'",
+                               }));
+}
+
+// A UTF-8 byte order mark at the start of a file or of standard input is
+// no part of the first line, on one thread or on several, and however the
+// input arrives; one anywhere else, or in an operand, is.
+TEST(Files, AByteOrderMarkAtTheStartIsSkipped)
+{
+    const std::string mark = "\xEF\xBB\xBF";
+    const TempFile small(mark + "1.2.2011 5\n" + mark + "1.2.2011 5\n");
+    const std::string second_line = "mdates: " + small.path() + ":2: not a date: '\\xef\\xbb\\xbf1.2.2011' (expected "
+                                    "D.M.Y or YYYY-MM-DD)\n";
+    const Ran from_file = run_program({"-f", small.path()});
+    EXPECT_EQ(from_file.out, "6.2.2011\n\n");
+    EXPECT_EQ(from_file.err, second_line);
+    EXPECT_EQ(run_program({"-f", "-"}, mark + "2011-02-01\n").out, "2011-02-01\n");
+    EXPECT_EQ(run_program({"-f", "-"}, mark).out, "");
+    EXPECT_EQ(run_program({"-f", "-"}, mark.substr(0, 2)).out, "\n");  // no mark: a line of its bytes
+    // From a pipe, its first byte alone.
+    FILE* p = popen("(printf '\\357'; sleep 0.05; printf '\\273\\2771.2.2011 5\\n') | " MDATES_PROGRAM " -f -", "r");
+    std::string piped;
+    char buf[256];
+    for (std::size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) piped.append(buf, n);
+    EXPECT_EQ(pclose(p), 0);
+    EXPECT_EQ(piped, "6.2.2011\n");
+    // A file for threads, with a mark at its start and one at the start of
+    // a line where its second block starts.
+    constexpr std::size_t kBlock = std::size_t{1} << 18;
+    std::string large = mark;
+    while (large.size() + 11 <= kBlock) large += "1.2.2011 5\n";
+    large += std::string(kBlock - large.size(), '\n') + mark + "1.2.2011 5\n";
+    while (large.size() < (std::size_t{17} << 20)) large += "2011-02-01 5\n";
+    const TempFile threads(large);
+    const Ran one = run_program({"-j", "1", "-f", threads.path()});
+    const Ran many = run_program({"-j", "4", "-f", threads.path()});
+    EXPECT_EQ(one.out.substr(0, 9), "6.2.2011\n");
+    EXPECT_TRUE(many.out == one.out) << "threads: the results differ";
+    EXPECT_EQ(many.err, one.err);
+    EXPECT_NE(one.err.find("not a date: '\\xef\\xbb\\xbf1.2.2011'"), std::string::npos) << one.err;
+    EXPECT_EQ(lines_of(one.err).size(), 1u);
+    // Not on the command line.
+    EXPECT_EQ(run_program({mark + "1.2.2011", "5"}).status, run_program({"x", "5"}).status);
 }
 
 // A CR before the line feed is the line end's, in messages about results
@@ -668,7 +815,9 @@ TEST(Stack, ASmallStackLimitGivesTheSame)
     const Run runs[] = {
         {{"-f", small.path()}, "", 1},
         {{"-j", "4", "-f", large.path()}, "", 1},
+        {{"-j", "4", "-i", "%d.%m.%Y", "-F", "%A %e %B %Y", "-f", large.path()}, "", 1},
         {{"-f", "-"}, "1.2.2011 5.3.2011\n2011-02-01 -5\n", 0},
+        {{"-F", "%a %F", "--seq", "1.2.2011", "5.3.2011"}, "", 0},
         {{"1.2.2011", "5"}, "", 0},
         {{"30.2.2011", "5"}, "", 2},
         {{"--version"}, "", 0},

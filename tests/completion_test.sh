@@ -40,6 +40,10 @@ all_options='-f
 -u
 --units=
 --seq
+-F
+--format=
+-i
+--input-format=
 -l
 --lenient
 -I
@@ -117,13 +121,20 @@ days.txt' mdates --file = da
     offers '' mdates -- --l
     offers '' mdates -l -- 1.2.2011 -
     offers '' mdates -- -f da
-    # 'today' for the first and second operand, nothing after them or
-    # with a FILE; a negative count is an operand, not an option.
-    offers 'today' mdates ''
-    offers 'today' mdates to
-    offers 'today' mdates 1.2.2011 ''
-    offers 'today' mdates -s -- -1.1.2011 t
-    offers 'today' mdates -5 ''
+    # The words of the clock for the first and second operand, nothing
+    # after them or with a FILE; a negative count is an operand, not an
+    # option.
+    words='today
+yesterday
+tomorrow'
+    offers "$words" mdates ''
+    offers 'today
+tomorrow' mdates to
+    offers 'yesterday' mdates y
+    offers "$words" mdates 1.2.2011 ''
+    offers 'today
+tomorrow' mdates -s -- -1.1.2011 t
+    offers "$words" mdates -5 ''
     offers '' mdates 1.2.2011 -5 ''
     offers '' mdates 1.2.2011 5
     offers '' mdates 1.2.2011 5 ''
@@ -132,7 +143,8 @@ days.txt' mdates --file = da
     offers '' mdates --file = dates.txt t
     offers '' mdates -5
     # The number after -j is no date, and is not completed.
-    offers 'today' mdates -j 2 1.1.2011 t
+    offers 'today
+tomorrow' mdates -j 2 1.1.2011 t
     offers '' mdates -j ''
     offers '' mdates --jobs = ''
     offers '--jobs=' mdates --j
@@ -155,10 +167,23 @@ y' mdates --units = y
 --units=m' mdates --units=m
     offers '--units=' mdates --u
     offers '--seq' mdates --se
-    offers 'today' mdates -u ymd ''
-    offers 'today' mdates -uymd 1.2.2011 ''
-    offers 'today' mdates --seq 1.2.2011 ''
+    offers "$words" mdates -u ymd ''
+    offers "$words" mdates -uymd 1.2.2011 ''
+    offers "$words" mdates --seq 1.2.2011 ''
     offers '' mdates --seq 1.2.2011 5.3.2011 ''
+    # A FORMAT after -F, --format, -i and --input-format: nothing to offer,
+    # and no operand; an operand after it.
+    offers '' mdates -F ''
+    offers '' mdates --format = ''
+    offers '' mdates -i ''
+    offers '' mdates --input-format = %d
+    offers "$words" mdates -F '%a %d' ''
+    offers "$words" mdates -i %d/%m/%Y --input-format = %Y%m%d 01/02/2011 ''
+    offers "$words" mdates -F%A ''
+    offers '--format=' mdates --fo
+    offers '--file=
+--format=' mdates --f
+    offers '--input-format=' mdates --in
     ;;
 zsh)
     command -v zsh >/dev/null || { echo "zsh not found: skipped"; exit 77; }
@@ -166,6 +191,9 @@ zsh)
     ;;
 fish)
     command -v fish >/dev/null || { echo "fish not found: skipped"; exit 77; }
+    words='today
+yesterday
+tomorrow'
     fish --no-config -n "$dir/mdates.fish" || exit 1
     # offers EXPECTED LINE: what fish offers at the end of LINE, without
     # the descriptions.
@@ -182,17 +210,20 @@ days.txt' 'mdates -f da'
     offers '--file=dates.txt
 --file=days.txt' 'mdates --file=da'
     offers '' 'mdates -- --l'
-    offers 'today' 'mdates '
-    offers 'today' 'mdates 1.2.2011 '
-    offers 'today' 'mdates -5 '
+    offers "$words" 'mdates '
+    offers "$words" 'mdates 1.2.2011 '
+    offers "$words" 'mdates -5 '
     offers '' 'mdates 1.2.2011 5 '
     offers '' 'mdates -f dates.txt '
     offers 'ymd
 ymwd
 ym
 y' 'mdates -u y'
-    offers 'today' 'mdates -u ymd '
-    offers 'today' 'mdates --seq 1.2.2011 '
+    offers "$words" 'mdates -u ymd '
+    offers "$words" 'mdates --seq 1.2.2011 '
+    offers "$words" 'mdates -F %A '
+    offers '' 'mdates -F %A 1.2.2011 5 '
+    offers '--format' 'mdates --fo'
     ;;
 *)
     echo "usage: $0 bash|zsh|fish COMPLETIONS_DIR" >&2

@@ -18,7 +18,14 @@ from the start of a year, so for them both calendars agree from 1901 to
   as the ranges of the fields allow, where a format here takes each number
   at the width it is written with.
 
-    tests/format_oracle.py build/tests/format_driver
+Given the program as well, it checks the same through its command line:
+files of dates alone and of DATE COUNT written by -F, texts read by -i
+(and moved) written by -I; and, against a model of this calendar that
+counts its days year by year and month by month, the weekdays, days of the
+year and ISO weeks of every day around 29.2.2100, which the civil calendar
+lacks, and around year 0, written by -F through --seq.
+
+    tests/format_oracle.py build/tests/format_driver [build/mdates]
 """
 import datetime
 import random
@@ -108,6 +115,103 @@ def text_for(rng, fmt, d):
     return "".join(text), "".join(py)
 
 
+def run_program(program, args, lines):
+    ran = subprocess.run([program] + args, input="\n".join(lines) + "\n", capture_output=True, text=True)
+    if ran.returncode != 0 or ran.stderr:
+        return [f"status {ran.returncode}: {ran.stderr.strip()}"]
+    return ran.stdout.split("\n")[:-1]
+
+
+def shifted(rng, d, fmt):
+    """d moved by a few days, within the span where fmt is written alike."""
+    first, last = span(fmt)
+    n = rng.randint(max(-40, (first - d).days), min(40, (last - d).days))
+    return n, d + datetime.timedelta(days=n)
+
+
+# A model of this calendar: a leap year every fourth year, through year 0.
+def month_days(y, m):
+    return 29 if m == 2 and y % 4 == 0 else [31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31][m - 1]
+
+
+def day_count(y, m, d):
+    """Days from 1.1.0, year by year and month by month."""
+    days = sum(366 if k % 4 == 0 else 365 for k in range(0, y)) - sum(366 if k % 4 == 0 else 365 for k in range(y, 0))
+    return days + sum(month_days(y, k) for k in range(1, m)) + d - 1
+
+
+def from_count(n):
+    y = 0
+    while n < 0:
+        y -= 1
+        n += 366 if y % 4 == 0 else 365
+    while n >= (366 if y % 4 == 0 else 365):
+        n -= 366 if y % 4 == 0 else 365
+        y += 1
+    m = 1
+    while n >= month_days(y, m):
+        n -= month_days(y, m)
+        m += 1
+    return y, m, n + 1
+
+
+FRIDAY = day_count(2026, 12, 25)  # a Friday: weekdays count on from it
+NAMES = ["Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"]
+
+
+def modelled(n):
+    """'%F %a %A %u %w %j %G %V' of day n, by the model."""
+    y, m, d = from_count(n)
+    weekday = (n - FRIDAY + 4) % 7  # 0 = Monday
+    thursday = from_count(n + 3 - weekday)
+    week = (day_count(*thursday) - day_count(thursday[0], 1, 1)) // 7 + 1
+    year = lambda v: ("-" if v < 0 else "") + f"{abs(v):04d}"
+    return (f"{year(y)}-{m:02d}-{d:02d} {NAMES[weekday][:3]} {NAMES[weekday]} {weekday + 1} {(weekday + 1) % 7} "
+            f"{n - day_count(y, 1, 1) + 1:03d} {year(thursday[0])} {week:02d}")
+
+
+def check_program(program, rng):
+    """The same through the command line; the wrong ones, or None."""
+    wrong = []
+    formats = [EVERY_DAY, EVERY] + [random_format(rng) for _ in range(12)]
+    for fmt in formats:
+        lines, expected = [], []
+        for i in range(2000):
+            d = random_day(rng, fmt)
+            text = d.isoformat() if i % 2 else dmy(d)
+            if i % 3:
+                lines.append(text)
+                expected.append(d.strftime(fmt))
+            else:
+                n, moved = shifted(rng, d, fmt)
+                lines.append(f"{text} {n}")
+                expected.append(moved.strftime(fmt))
+        got = run_program(program, ["-F", fmt, "-f", "-"], lines)
+        wrong += [(fmt, line, g, w) for line, g, w in zip(lines, got + [None] * len(lines), expected) if g != w]
+    for fmt in READS:
+        lines, expected = [], []
+        for i in range(2000):
+            d = random_day(rng, fmt)
+            text, py = text_for(rng, fmt, d)
+            read = datetime.datetime.strptime(text, py).date()
+            if i % 2:
+                lines.append(text)
+                expected.append(read.isoformat())
+            else:
+                n, moved = shifted(rng, read, fmt)
+                lines.append(f"{text} {n}")
+                expected.append(moved.isoformat())
+        got = run_program(program, ["-i", fmt, "-I", "-f", "-"], lines)
+        wrong += [(fmt, line, g, w) for line, g, w in zip(lines, got + [None] * len(lines), expected) if g != w]
+    # Around the leap day of 2100 and around year 0.
+    for first, last in (((2099, 12, 1), (2101, 3, 31)), ((-2, 12, 1), (2, 1, 31))):
+        dates = [f"{d}.{m}.{y}" for y, m, d in (first, last)]
+        got = run_program(program, ["-F", "%F %a %A %u %w %j %G %V", "--seq"] + dates, [])
+        expected = [modelled(n) for n in range(day_count(*first), day_count(*last) + 1)]
+        wrong += [("model", n, g, w) for n, (g, w) in enumerate(zip(got + [None] * len(expected), expected)) if g != w]
+    return wrong
+
+
 def main():
     driver = sys.argv[1]
     rng = random.Random(2026)
@@ -137,6 +241,12 @@ def main():
         print(f"{len(out)} answers for {len(expected)} cases; first mismatches:", wrong[:5])
         return 1
     print(f"{len(expected)} dates agree with strftime and strptime")
+    if len(sys.argv) > 2:
+        wrong = check_program(sys.argv[2], rng)
+        if wrong:
+            print("the program differs; first mismatches:", wrong[:5])
+            return 1
+        print("and so do the program's, and its weeks agree with the model around 29.2.2100 and year 0")
     return 0
 
 

@@ -11,9 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include <mdates/date_format.h>
+
 #include <random>
-#include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -50,15 +52,14 @@ std::string shown(const operation::Problem& problem)
     return s;
 }
 
-// first and second: the texts of the operands, for a problem with the
-// result.
-std::string shown(const operation::Parsed& parsed, const Settings& settings, std::string_view first,
-                  std::string_view second)
+// A problem with the result names the operands' texts as they were read.
+std::string shown(const operation::Parsed& parsed, const Settings& settings)
 {
     if (parsed.problem) return shown(parsed.problem);
-    char buf[operation::kMaxResult];
-    char* end = operation::write_result(buf, parsed.operation, settings);
-    return end ? std::string(buf, end) : shown(operation::result_problem(parsed.operation, first, second));
+    std::vector<char> buf(operation::result_room(settings));
+    char* end = operation::write_result(buf.data(), parsed.operation, settings);
+    return end ? std::string(buf.data(), end)
+               : shown(operation::result_problem(parsed.operation, parsed.first, parsed.second));
 }
 
 // A line as a file holds it: in padded text, with digits after it that a
@@ -66,15 +67,21 @@ std::string shown(const operation::Parsed& parsed, const Settings& settings, std
 std::string line_result(const std::string& line, const Settings& settings)
 {
     const std::string padded = line + std::string(padding::kBack, '7');
-    std::string fields[2];
-    std::istringstream(line) >> fields[0] >> fields[1];
-    return shown(operation::parse_line(std::string_view(padded.data(), line.size()), settings), settings, fields[0],
-                 fields[1]);
+    return shown(operation::parse_line(std::string_view(padded.data(), line.size()), settings), settings);
 }
 
 std::string operands_result(const std::string& first, const std::string& second, const Settings& settings)
 {
-    return shown(operation::parse_operands(first, second, settings), settings, first, second);
+    return shown(operation::parse_operands(first, second, settings), settings);
+}
+
+// One operand, a date alone.
+std::string operand_result(const std::string& text, const Settings& settings)
+{
+    operation::Parsed parsed;
+    parsed.problem = operation::parse_date_operand(text, settings, parsed.operation);
+    parsed.first = text;
+    return shown(parsed, settings);
 }
 
 struct Case {
@@ -204,8 +211,134 @@ TEST(Operation, TodayIsADateOfTheClock)
         {"today", "-366", "23.12.2025"},
         {"today", "today", "0"},
         {"todays", "1", "not a date: 'todays' (expected D.M.Y or YYYY-MM-DD)"},
+        // The days either side of it.
+        {"yesterday", "0", "23.12.2026"},
+        {"tomorrow", "-1", "24.12.2026"},
+        {"yesterday", "tomorrow", "2"},
+        {"1.1.2027", "tomorrow", "7"},
+        {"tomorrows", "1", "not a date: 'tomorrows' (expected D.M.Y or YYYY-MM-DD)"},
     }, strict());
-    expect_cases({{"today", "1", "2026-12-25"}}, strict(Output::iso));
+    expect_cases({{"today", "1", "2026-12-25"}, {"yesterday", "1", "2026-12-24"}}, strict(Output::iso));
+    // Across the ends of a year and of a month, and the leap day of 2100.
+    Settings new_year = strict();
+    new_year.today = Tdmy{1, 1, 2027};
+    expect_cases({{"yesterday", "0", "31.12.2026"}, {"tomorrow", "0", "2.1.2027"}}, new_year);
+    Settings leap = strict();
+    leap.today = Tdmy{28, 2, 2100};
+    expect_cases({{"tomorrow", "0", "29.2.2100"}}, leap);
+    EXPECT_EQ(operand_result("yesterday", new_year), "31.12.2026");
+}
+
+// A date alone is written again as a moved one is: in its notation and
+// padding, or as -I and --dmy ask; off the calendar it is refused, or with
+// -l written as it stands.
+TEST(Operation, ADateAloneIsWrittenAgain)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"1.2.2011", "1.2.2011"}, {"01.2.2011", "01.02.2011"}, {"+1.2.0044", "1.2.0044"}, {"2011-02-01", "2011-02-01"},
+        {"today", "24.12.2026"}, {"30.2.2011", "not a date of the calendar: '30.2.2011' (February 2011 has 28 days)"},
+        {"1.2.", "not a date: '1.2.' (expected D.M.Y or YYYY-MM-DD)"},
+    };
+    for (const auto& [text, result] : cases) {
+        EXPECT_EQ(operand_result(text, strict()), result) << text;
+        EXPECT_EQ(line_result(text, strict()), result) << text;
+    }
+    EXPECT_EQ(operand_result("1.2.2011", strict(Output::iso)), "2011-02-01");
+    EXPECT_EQ(operand_result("2011-02-01", strict(Output::dmy)), "1.2.2011");
+    EXPECT_EQ(operand_result("30.2.2011", lenient()), "30.2.2011");
+    EXPECT_EQ(line_result("1.13.2011", lenient()), "1.13.2011");
+}
+
+// Settings with formats: -i's in order, and -F's when given.
+struct WithFormats {
+    std::vector<date_text::DateFormat> input;
+    std::vector<date_text::DateFormat> written;  // none or one
+    Settings settings;
+
+    WithFormats(std::vector<const char*> inputs, const char* format = nullptr, Output output = Output::as_given,
+                bool is_lenient = false)
+        : settings{is_lenient, false, output, kToday}
+    {
+        for (const char* text : inputs) input.emplace_back(text);
+        if (format) written.emplace_back(format);
+        settings.input_formats = input;
+        if (format) {
+            settings.output = Output::format;
+            settings.format = &written[0];
+        }
+        for (const auto& f : input) settings.format_room = std::max(settings.format_room, f.room());
+        for (const auto& f : written) settings.format_room = std::max(settings.format_room, f.room());
+    }
+};
+
+// A date read by a format is written back by it with the padding its text
+// had, and moved as any date is; a date in no format is read as before.
+TEST(Operation, FormatsOfInputAreTriedFirst)
+{
+    const WithFormats slashes({"%d/%m/%Y"});
+    expect_cases({
+        {"01/02/2011", "5", "06/02/2011"},
+        {"1/2/2011", "5", "6/2/2011"},
+        {"31/1/2011", "1m", "28/2/2011"},
+        {"12/12/2011", "20", "01/01/2012"},
+        {"01/02/2011", "05/03/2011", "32"},
+        {"1.2.2011", "05/03/2011", "32"},
+        {"1.2.2011", "5", "6.2.2011"},
+        {"today", "0", "24.12.2026"},
+        {"31/02/2011", "5", "not a date of the calendar: '31/02/2011' (February 2011 has 28 days)"},
+        {"01-02-2011", "5", "not a date: '01-02-2011' (an ISO year needs at least four digits)"},
+        {"1/2/2011x", "5", "not a date: '1/2/2011x' (expected D.M.Y or YYYY-MM-DD)"},
+    }, slashes.settings);
+    EXPECT_EQ(operand_result("01/02/2011", slashes.settings), "01/02/2011");
+    // Blanks in a format take blanks, in an operand and on a line.
+    const WithFormats names({"%e %b %Y"});
+    expect_cases({{"1 Feb 2011", "5", "6 Feb 2011"}, {"1 feb 2011", "1 MAR 2011", "28"}}, names.settings);
+    EXPECT_EQ(line_result("  1 \t FEB   2011 \t 2w ", names.settings), "15 Feb 2011");
+    EXPECT_EQ(line_result("31 Feb 2011 5", names.settings),
+              "not a date of the calendar: '31 Feb 2011' (February 2011 has 28 days)");
+    EXPECT_EQ(line_result("1 Feb 2011 5 6", names.settings), "expected DATE, DATE DATE or DATE COUNT: '1 Feb 2011 5 6'");
+    EXPECT_EQ(line_result("1 Fex 2011", names.settings), "not a date: '1' (expected D.M.Y or YYYY-MM-DD)");
+    // The first format that reads the whole operand, whether its date is
+    // of the calendar or not; one before a COUNT.
+    const WithFormats digits({"%Y%m%d", "%e %b %Y"});
+    expect_cases({
+        {"20110201", "5", "20110206"},
+        {"1 Feb 2011", "5", "6 Feb 2011"},
+        {"01022011", "5", "not a date of the calendar: '01022011' (a month is 1 to 12)"},
+        {"1.2.2011", "20110205", "4"},
+        {"20110231", "1", "not a date of the calendar: '20110231' (February 2011 has 28 days)"},
+    }, digits.settings);
+    // -I and --dmy write it in their notation, -F in its format.
+    expect_cases({{"01/02/2011", "5", "2011-02-06"}}, WithFormats({"%d/%m/%Y"}, nullptr, Output::iso).settings);
+    expect_cases({{"01/02/2011", "5", "6.2.2011"}}, WithFormats({"%d/%m/%Y"}, nullptr, Output::dmy).settings);
+    expect_cases({{"01/02/2011", "5", "Sun  6 February"}}, WithFormats({"%d/%m/%Y"}, "%a %e %B").settings);
+    // With -l, a date of no calendar read by a format, moved day by day.
+    expect_cases({{"31/02/2011", "1", "01/03/2011"}, {"31/02/2011", "31/03/2011", "31"}},
+                 WithFormats({"%d/%m/%Y"}, nullptr, Output::as_given, true).settings);
+}
+
+// -F writes every date: moved, alone, of the clock; intervals are numbers
+// still, in days or in units.
+TEST(Operation, TheFormatOfOutputWritesEveryDate)
+{
+    const WithFormats written({}, "%a %d %b %Y");
+    expect_cases({
+        {"2011-02-01", "5", "Sun 06 Feb 2011"},
+        {"1.2.2011", "1m", "Tue 01 Mar 2011"},
+        {"24.12.2026", "1", "Fri 25 Dec 2026"},
+        {"today", "1", "Fri 25 Dec 2026"},
+        {"1.2.2011", "5.3.2011", "32"},
+        {"31.12.2147483647", "1", kPastYears + "'1'"},
+    }, written.settings);
+    EXPECT_EQ(operand_result("29.2.2100", written.settings), "Mon 29 Feb 2100");
+    EXPECT_EQ(operand_result("1.1.-44", written.settings), "Sat 01 Jan -0044");
+    WithFormats in_units({}, "%d %b");
+    unit_text::read_units("ymd", in_units.settings.units);
+    expect_cases({{"1.2.2011", "5.3.2012", "1y 1m 4d"}, {"1.2.2011", "5", "06 Feb"}}, in_units.settings);
+    // With -l a date off the calendar, its fields as they stand and its
+    // weekday that of the day with its day number (3.3.2011).
+    const WithFormats lenient_written({}, "%d.%m.%Y %a", Output::as_given, true);
+    EXPECT_EQ(operand_result("31.2.2011", lenient_written.settings), "31.02.2011 Thu");
 }
 
 TEST(Operation, ProblemsSayWhichFieldAndWhy)
@@ -221,7 +354,7 @@ TEST(Operation, ProblemsSayWhichFieldAndWhy)
     }, strict());
 }
 
-TEST(Operation, ALineIsTwoFieldsBetweenBlanks)
+TEST(Operation, ALineIsOneOrTwoFieldsBetweenBlanks)
 {
     const std::pair<std::string, std::string> cases[] = {
         {"", ""},
@@ -229,9 +362,11 @@ TEST(Operation, ALineIsTwoFieldsBetweenBlanks)
         {"\r", ""},
         {"  1.2.2011 \t  5   ", "6.2.2011"},
         {"2011-02-01\t2011-03-05\r", "32"},
-        {"1.2.2011", "expected two fields, DATE DATE or DATE COUNT: '1.2.2011'"},
-        {"1.2.2011 5 6", "expected two fields, DATE DATE or DATE COUNT: '1.2.2011 5 6'"},
-        {"30.2.2011 5 6", "expected two fields, DATE DATE or DATE COUNT: '30.2.2011 5 6'"},
+        {"1.2.2011", "1.2.2011"},  // a date alone, written again
+        {" 01.02.2011 \t", "01.02.2011"},
+        {"1.2.2011 5 6", "expected DATE, DATE DATE or DATE COUNT: '1.2.2011 5 6'"},
+        {"30.2.2011 5 6", "expected DATE, DATE DATE or DATE COUNT: '30.2.2011 5 6'"},
+        {"30.2.2011", "not a date of the calendar: '30.2.2011' (February 2011 has 28 days)"},
         {"\x01\x02 5", "not a date: '\x01\x02' (expected D.M.Y or YYYY-MM-DD)"},
         {std::string("1.2.2011 5\0x", 12), "neither a date nor a count: '" + std::string("5\0x", 3) +
                                                 "' (" + kCount + ")"},

@@ -127,6 +127,48 @@ TEST(Options, UnitsAndSequences)
     }
 }
 
+// -F compiles its FORMAT and writes by it until -I or --dmy after it; each
+// -i adds one, in order; a FORMAT that is none, or for -i one that reads
+// no date, is a problem.
+TEST(Options, Formats)
+{
+    const struct {
+        std::vector<std::string> args;
+        operation::Output output;
+        std::size_t input_formats;
+        std::string problem;
+    } cases[] = {
+        {{"-F", "%d"}, operation::Output::format, 0, ""},
+        {{"--format=%F", "-I"}, operation::Output::iso, 0, ""},
+        {{"--dmy", "-F%d"}, operation::Output::format, 0, ""},
+        {{"--fo", "%d"}, operation::Output::format, 0, ""},
+        {{"-i", "%d/%m/%Y", "--input-format", "%Y%m%d", "-i%j %Y"}, operation::Output::as_given, 3, ""},
+        {{"--in=%d/%m/%Y", "-F", ""}, operation::Output::format, 1, ""},
+        {{"-F", "%q"}, operation::Output::as_given, 0, "not a format: %q"},
+        {{"-i", "%a"}, operation::Output::as_given, 1, "not a format that reads dates: %a"},
+        {{"-i"}, operation::Output::as_given, 0, "option needs a FORMAT: -i"},
+        {{"--i", "x"}, operation::Output::as_given, 0, "ambiguous option: --i"},  // --iso or --input-format
+        {{"--f", "x"}, operation::Output::as_given, 0, "ambiguous option: --f"},  // --file or --format
+    };
+    for (const auto& c : cases) {
+        std::string line;
+        for (const auto& a : c.args) line += " [" + a + "]";
+        const options::Call call = parsed(c.args);
+        EXPECT_EQ(problem_of(call), c.problem) << line;
+        if (!c.problem.empty()) continue;
+        EXPECT_EQ(call.output, c.output) << line;
+        EXPECT_EQ(call.input_formats.size(), c.input_formats) << line;
+    }
+    const options::Call call = parsed({"-i", "%d/%m/%Y", "-i", "%e %b %Y", "-F", "%a"});
+    ASSERT_EQ(call.input_formats.size(), 2u);
+    EXPECT_EQ(call.input_formats[1].read("1 Feb 2011").date, (Tdmy{1, 2, 2011}));
+    char out[64];
+    EXPECT_EQ(std::string_view(out, call.format->write(out, Tdmy{25, 12, 2026}) - out), "Fri");
+    // Where an unknown conversion is, counted from 1.
+    const options::Call wrong = parsed({"-F", "%d.%m.%k"});
+    EXPECT_STREQ(wrong.problem.why, "an unknown conversion at byte 7");
+}
+
 TEST(Options, HelpFitsEightyColumnsAndNamesEveryOption)
 {
     const std::string usage(options::usage());
@@ -134,7 +176,8 @@ TEST(Options, HelpFitsEightyColumnsAndNamesEveryOption)
     for (std::size_t nl; (nl = usage.find('\n', start)) != std::string::npos; start = nl + 1)
         EXPECT_LE(nl - start, 80u) << usage.substr(start, nl - start);
     for (const char* option : {"-f, --file=FILE", "-j, --jobs=N", "-u, --units=UNITS", "--seq", "-s, --signed",
-                               "-I, --iso", "--dmy", "-l, --lenient", "-h, --help", "-V, --version", "--"})
+                               "-I, --iso", "--dmy", "-F, --format=FORMAT", "-i, --input-format=FORMAT", "-l, --lenient",
+                               "-h, --help", "-V, --version", "--"})
         EXPECT_NE(usage.find(option), std::string::npos) << option;
 }
 

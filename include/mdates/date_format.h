@@ -135,8 +135,13 @@ struct FieldWidths {
     std::uint8_t year = 4;         // %Y: 1 to kMaxYearDigits; %y: 1, or else two digits
     std::uint8_t day_of_year = 3;  // %j: 1 or 3
 
-    friend constexpr bool operator==(FieldWidths, FieldWidths) noexcept = default;
+    // As one word: the writer asks it of every date.
+    friend constexpr bool operator==(FieldWidths a, FieldWidths b) noexcept
+    {
+        return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
+    }
 };
+static_assert(sizeof(FieldWidths) == 4);
 
 // The widths a format writes with of its own.
 inline constexpr FieldWidths kOwnWidths{};
