@@ -1,7 +1,7 @@
 // The avx2 kernel: eight lines at a time (batch.h) where a batch takes
 // them, the starts of a window's lines found first (line_starts.h); the
 // others a line at a time by the table of shapes (shape_table.h) and else
-// by the single-line kernel over AVX2's classifier.
+// by the wide shapes of the single-line kernel over AVX2's classifier.
 #include "batch.h"
 #include "block_loop.h"
 #include "instruction_sets.h"
@@ -38,7 +38,7 @@ struct Lines {
     {
         if (const char* next = shape_table::answer(shape_table::kTable, p, end, at, settings)) [[likely]]
             return next;
-        return single_line::answer<line_bytes::Avx2>(p, end, at, settings);
+        return single_line::answer_wide<line_bytes::Avx2>(p, end, at, settings);
     }
 };
 

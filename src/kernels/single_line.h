@@ -207,4 +207,18 @@ MDATES_ALWAYS_INLINE const char* answer(const char* p, const char* limit, char*&
     return answer_fields<true>(p, length, stops, out, settings);
 }
 
+// The same, of the wide shapes alone, which hold the narrow ones: for a
+// line that a faster path of the narrow shapes has left.
+template <class Bytes>
+MDATES_ALWAYS_INLINE const char* answer_wide(const char* p, const char* limit, char*& out,
+                                             const operation::Settings& settings) noexcept
+{
+    using namespace detail;
+    const line_bytes::Masks masks = Bytes::masks(p);
+    if (masks.newline == 0) return nullptr;
+    const auto length = static_cast<std::size_t>(std::countr_zero(masks.newline));
+    if (p + length >= limit) return nullptr;
+    return answer_fields<true>(p, length, Stops{masks.non_digit | ~std::uint64_t{0} << length}, out, settings);
+}
+
 }  // namespace single_line
