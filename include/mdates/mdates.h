@@ -20,7 +20,11 @@
 //
 // The operations compute these results directly, in constant time. They are
 // inline and constexpr, so that every caller inlines them and their cases
-// can be checked at compile time.
+// can be checked at compile time. The interval, the shifts and
+// days_between are marked to be inlined always: clang, at -O2 and without
+// link-time optimisation, weighs each of them just above what it inlines and
+// calls them, with the dates packed into registers and unpacked again; their
+// rare paths, off the calendar, are kept out of line.
 #pragma once
 
 #include "compiler.h"
@@ -34,8 +38,8 @@ struct Tdmy {
 
     // Move this date forward (dmy_pp) or back (dmy_mm) by n days, in place.
     // A count of 0 changes nothing; a negative count moves the other way.
-    constexpr void dmy_pp(std::int32_t n) noexcept;
-    constexpr void dmy_mm(std::int32_t n) noexcept;
+    MDATES_ALWAYS_INLINE constexpr void dmy_pp(std::int32_t n) noexcept;
+    MDATES_ALWAYS_INLINE constexpr void dmy_mm(std::int32_t n) noexcept;
 
     // Three-way comparison, year first, then month, then day, with no
     // normalisation: 0 when a equals b, 1 when a is earlier, 2 when later.
@@ -50,11 +54,11 @@ struct Tdmy {
     // when the later date lies past 31.12.2147483647 in the order of test
     // (32.12.2147483647, or month 13 of that year): the step after that day
     // wraps to the bottom year.
-    static constexpr std::int32_t DateIntervalCount(Tdmy a, Tdmy b) noexcept;
+    MDATES_ALWAYS_INLINE static constexpr std::int32_t DateIntervalCount(Tdmy a, Tdmy b) noexcept;
 
-    constexpr std::int32_t operator-(Tdmy other) const noexcept;  // the day interval
-    constexpr Tdmy operator-(std::int32_t n) const noexcept;      // n days earlier
-    constexpr Tdmy operator+(std::int32_t n) const noexcept;      // n days later
+    MDATES_ALWAYS_INLINE constexpr std::int32_t operator-(Tdmy other) const noexcept;  // the day interval
+    MDATES_ALWAYS_INLINE constexpr Tdmy operator-(std::int32_t n) const noexcept;      // n days earlier
+    MDATES_ALWAYS_INLINE constexpr Tdmy operator+(std::int32_t n) const noexcept;      // n days later
 
     // Field by field.
     friend constexpr bool operator==(Tdmy, Tdmy) noexcept = default;
@@ -102,7 +106,7 @@ constexpr Tdmy from_day_number(DayNumber z) noexcept;
 
 // Returns the number of days from a to b, negative when b is earlier; for
 // valid a and b. At most about 1.57 10^12 either way.
-constexpr DayCount days_between(Tdmy a, Tdmy b) noexcept;
+MDATES_ALWAYS_INLINE constexpr DayCount days_between(Tdmy a, Tdmy b) noexcept;
 
 // The valid date n days after the valid date t (before it, for n < 0), in
 // result; returns false, leaving result alone, when that date would lie
@@ -302,10 +306,18 @@ constexpr Tdmy backward(Tdmy t, DayCount n) noexcept
     return from_day_number(day_number(t.y, t.m, d) - n);
 }
 
+// The shift of a date off the calendar, which goes by the sign of n. Plain
+// scalars, as for interval_off_calendar below.
+MDATES_COLD constexpr Tdmy shift_off_calendar(std::int32_t d, std::int32_t m, std::int32_t y, DayCount n) noexcept
+{
+    const Tdmy t{d, m, y};
+    return n >= 0 ? forward(t, n) : backward(t, -n);
+}
+
 // n steps, forward for n >= 0 and back for n < 0. From a valid date both
 // ways run along valid dates, by day numbers, so that only a date off the
 // calendar goes by the sign of n.
-constexpr Tdmy shifted(Tdmy t, DayCount n) noexcept
+MDATES_ALWAYS_INLINE constexpr Tdmy shifted(Tdmy t, DayCount n) noexcept
 {
     if (is_valid(t)) [[likely]] {
         const std::uint32_t index = table_index(t.y, static_cast<std::uint32_t>(t.m));
@@ -313,7 +325,7 @@ constexpr Tdmy shifted(Tdmy t, DayCount n) noexcept
         if (static_cast<std::uint64_t>(d - 1) < kMonths.length[index]) return Tdmy{static_cast<std::int32_t>(d), t.m, t.y};
         return from_quarter_days(quarter_days(t.y, index, d));
     }
-    return n >= 0 ? forward(t, n) : backward(t, -n);
+    return shift_off_calendar(t.d, t.m, t.y, n);
 }
 
 constexpr DayCount kUnreachable = INT64_MAX;
@@ -391,7 +403,7 @@ constexpr DayNumber day_number(Year y, Month m, Day d) noexcept
 
 constexpr Tdmy from_day_number(DayNumber z) noexcept { return detail::from_quarter_days(4 * z); }
 
-constexpr DayCount days_between(Tdmy a, Tdmy b) noexcept
+MDATES_ALWAYS_INLINE constexpr DayCount days_between(Tdmy a, Tdmy b) noexcept
 {
     using namespace detail;
     // Four times the difference of day numbers (see quarter_days), with
@@ -429,12 +441,12 @@ MDATES_ALWAYS_INLINE constexpr bool add_days(Tdmy t, DayCount n, Tdmy& result) n
 
 }  // namespace mdates
 
-constexpr void Tdmy::dmy_pp(std::int32_t n) noexcept
+MDATES_ALWAYS_INLINE constexpr void Tdmy::dmy_pp(std::int32_t n) noexcept
 {
     *this = mdates::detail::shifted(*this, n);
 }
 
-constexpr void Tdmy::dmy_mm(std::int32_t n) noexcept
+MDATES_ALWAYS_INLINE constexpr void Tdmy::dmy_mm(std::int32_t n) noexcept
 {
     *this = mdates::detail::shifted(*this, -mdates::DayCount{n});
 }
@@ -447,7 +459,7 @@ constexpr std::int32_t Tdmy::test(Tdmy a, Tdmy b) noexcept
     return 0;
 }
 
-constexpr std::int32_t Tdmy::DateIntervalCount(Tdmy a, Tdmy b) noexcept
+MDATES_ALWAYS_INLINE constexpr std::int32_t Tdmy::DateIntervalCount(Tdmy a, Tdmy b) noexcept
 {
     using namespace mdates;
     using namespace mdates::detail;
@@ -464,16 +476,19 @@ constexpr std::int32_t Tdmy::DateIntervalCount(Tdmy a, Tdmy b) noexcept
     return interval_off_calendar(a.d, a.m, a.y, b.d, b.m, b.y);
 }
 
-constexpr std::int32_t Tdmy::operator-(Tdmy other) const noexcept { return DateIntervalCount(*this, other); }
+MDATES_ALWAYS_INLINE constexpr std::int32_t Tdmy::operator-(Tdmy other) const noexcept
+{
+    return DateIntervalCount(*this, other);
+}
 
-constexpr Tdmy Tdmy::operator-(std::int32_t n) const noexcept
+MDATES_ALWAYS_INLINE constexpr Tdmy Tdmy::operator-(std::int32_t n) const noexcept
 {
     Tdmy t = *this;
     t.dmy_mm(n);
     return t;
 }
 
-constexpr Tdmy Tdmy::operator+(std::int32_t n) const noexcept
+MDATES_ALWAYS_INLINE constexpr Tdmy Tdmy::operator+(std::int32_t n) const noexcept
 {
     Tdmy t = *this;
     t.dmy_pp(n);
