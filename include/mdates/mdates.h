@@ -403,15 +403,25 @@ constexpr DayNumber day_number(Year y, Month m, Day d) noexcept
 
 constexpr Tdmy from_day_number(DayNumber z) noexcept { return detail::from_quarter_days(4 * z); }
 
+namespace detail {
+
+// Four times the number of days from a to b, for valid a and b at the table
+// indices ia and ib: the difference of their quarter_days, with one
+// multiplication for both years, |1461 (b.y - a.y)| < 2^44. A multiple of
+// 4, as every quarter_days is.
+constexpr DayCount quarter_days_between(Tdmy a, std::uint32_t ia, Tdmy b, std::uint32_t ib) noexcept
+{
+    return 1461 * (Year{b.y} - a.y) + (DayCount{kMonths.quarters[ib]} - kMonths.quarters[ia]) + 4 * (Day{b.d} - a.d);
+}
+
+}  // namespace detail
+
 MDATES_ALWAYS_INLINE constexpr DayCount days_between(Tdmy a, Tdmy b) noexcept
 {
     using namespace detail;
-    // Four times the difference of day numbers (see quarter_days), with
-    // one multiplication for both years: |1461 (b.y - a.y)| < 2^44.
     const std::uint32_t ia = table_index(a.y, static_cast<std::uint32_t>(a.m));
     const std::uint32_t ib = table_index(b.y, static_cast<std::uint32_t>(b.m));
-    return (1461 * (Year{b.y} - a.y) + (DayCount{kMonths.quarters[ib]} - kMonths.quarters[ia]) +
-            4 * (Day{b.d} - a.d)) >> 2;
+    return quarter_days_between(a, ia, b, ib) >> 2;
 }
 
 namespace detail {
@@ -463,14 +473,14 @@ MDATES_ALWAYS_INLINE constexpr std::int32_t Tdmy::DateIntervalCount(Tdmy a, Tdmy
 {
     using namespace mdates;
     using namespace mdates::detail;
-    // Between valid dates the steps are the difference of day numbers,
-    // here four times it (see quarter_days), with one multiplication for
-    // both years.
+    // Between valid dates the steps are the difference of day numbers, as
+    // days_between counts them; the indices are those is_valid found, which
+    // a call of days_between would compute again (clang does not see that
+    // they are the same).
     if (is_valid(a) && is_valid(b)) [[likely]] {
         const std::uint32_t ia = table_index(a.y, static_cast<std::uint32_t>(a.m));
         const std::uint32_t ib = table_index(b.y, static_cast<std::uint32_t>(b.m));
-        const DayCount n = 1461 * (Year{a.y} - b.y) + (DayCount{kMonths.quarters[ia]} - kMonths.quarters[ib]) +
-                           4 * (Day{a.d} - b.d);
+        const DayCount n = quarter_days_between(a, ia, b, ib);
         return saturate((n < 0 ? -n : n) >> 2);
     }
     return interval_off_calendar(a.d, a.m, a.y, b.d, b.m, b.y);
