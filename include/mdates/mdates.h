@@ -199,17 +199,9 @@ constexpr DayNumber quarter_days(Year y, std::uint32_t index, Day d) noexcept
 // short years of a cycle first: for n = 4 N + 3, the year is n / 1461 and
 // the day in it r = n % 1461 / 4, 0 = 1 March, r in [0, 365].
 //
-// From the day r of the March-based year, the month and the day: the months
-// from March have 31, 30, 31, 30, 31 days, five months of 153 days, twice,
-// and then January and February, so the month from March is nearly
-// 5 r / 153. In Neri and Schneider's Euclidean affine form,
-//   p = 2141 r + 1305,  in [1305, 782770], below 2^20:
-// p / 2^16 is the month from March (0..11), since 2141 / 2^16 is just
-// below 5 / 153; on the first day of each month p % 2^16 is below 1306, so
-// that at 2141 a day it stays below 2^16 up to the 31st, and
-// p % 2^16 / 2141 is the day less 1 (kMonthOfDay checks both for every r).
-// Adding 3 2^16 numbers the months from March = 3 to February = 14:
-// 197913 = 3 2^16 + 1305.
+// From the day r of the March-based year, the month and the day are read
+// from a table of its 366 days (kMarchYear); January and February are
+// those of the next calendar year.
 //
 // Two origins: Y0 = 2^20, where n fits 32 bits for the days near the
 // present (see kNearDays), and Y0 = 2^32, for every other day of years
@@ -224,33 +216,35 @@ inline constexpr DayNumber kMarchOrigin = 1461 * (Year{1} << 30) - kMarchDay;   
 inline constexpr DayNumber kNearDays = DayNumber{1} << 30;
 static_assert(4 * (kNearDays - 1) + 3 < DayNumber{1} << 32);
 
-inline constexpr std::uint32_t kMonthDayFactor = 2141;
-inline constexpr std::uint32_t kMonthDayOffset = (3u << 16) + 1305;  // 197913
-
-struct MonthDay {
-    std::uint32_t month;  // 3 = March .. 14 = February
-    std::uint32_t day;    // 1..31
+// The day and the month of each day r of a March-based year, 0 = 1 March
+// to 365 = 29 February, month by month from March, with the lengths of the
+// month table: March to December of a year before a leap year, January and
+// February of the leap year. A year of 365 days ends at r = 364.
+//
+// Reading them is two loads. Neri and Schneider's form, the month as
+// (2141 r + 197913) / 2^16 and the day from its remainder, is a chain of
+// two multiplications after the year's two, and made a shift by 10^6 days
+// about a third slower (bench/README.md).
+struct MarchYear {
+    std::uint8_t day[366];    // 1..31
+    std::uint8_t month[366];  // 3 = March .. 12, then 1 and 2
 };
 
-constexpr MonthDay month_and_day(std::uint32_t day_of_year) noexcept  // from March, 0..365
-{
-    const std::uint32_t packed = kMonthDayFactor * day_of_year + kMonthDayOffset;  // below 2^20
-    return {packed >> 16, (packed & 0xFFFF) / kMonthDayFactor + 1};
-}
-
-// Every day of a March-based year gives its month and day.
-inline constexpr bool kMonthOfDay = [] {
-    constexpr int lengths[12] = {31, 30, 31, 30, 31, 31, 30, 31, 30, 31, 31, 29};
-    std::uint32_t r = 0;
-    for (std::uint32_t m = 0; m < 12; ++m) {
-        for (std::uint32_t d = 1; d <= static_cast<std::uint32_t>(lengths[m]); ++d, ++r) {
-            const MonthDay md = month_and_day(r);
-            if (md.month != m + 3 || md.day != d) return false;
+inline constexpr MarchYear kMarchYear = [] {
+    MarchYear t{};
+    int r = 0;
+    for (int i = 0; i < 12; ++i) {
+        const int month = (i + 2) % 12 + 1;  // 3, 4, .. 12, 1, 2
+        const int length = kMonths.length[table_index(month < 3 ? 0 : 3, month)];  // years 3 and 4 modulo 4
+        for (int day = 1; day <= length; ++day, ++r) {
+            t.day[r] = static_cast<std::uint8_t>(day);
+            t.month[r] = static_cast<std::uint8_t>(month);
         }
     }
-    return r == 366;
+    return t;
 }();
-static_assert(kMonthOfDay);
+static_assert(kMarchYear.month[305] == 12 && kMarchYear.day[305] == 31 && kMarchYear.month[365] == 2 &&
+              kMarchYear.day[365] == 29);
 
 constexpr Tdmy from_quarter_days(DayNumber quarters) noexcept
 {
@@ -267,10 +261,8 @@ constexpr Tdmy from_quarter_days(DayNumber quarters) noexcept
         year = static_cast<std::uint32_t>(n / 1461);
         day_of_year = static_cast<std::uint32_t>(n % 1461) / 4;
     }
-    const MonthDay md = month_and_day(day_of_year);
-    const bool jan_feb = md.month > 12;  // the next year's, from January
-    return Tdmy{static_cast<std::int32_t>(md.day), static_cast<std::int32_t>(jan_feb ? md.month - 12 : md.month),
-                static_cast<std::int32_t>(year + jan_feb)};
+    const std::int32_t month = kMarchYear.month[day_of_year];
+    return Tdmy{kMarchYear.day[day_of_year], month, static_cast<std::int32_t>(year + (month < 3))};
 }
 
 // A field stored modulo 2^32.
