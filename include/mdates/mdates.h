@@ -20,7 +20,11 @@
 //
 // The operations compute these results directly, in constant time. They are
 // inline and constexpr, so that every caller inlines them and their cases
-// can be checked at compile time.
+// can be checked at compile time. The interval, the shifts and
+// days_between are marked to be inlined always: clang, at -O2 and without
+// link-time optimisation, weighs each of them just above what it inlines and
+// calls them, with the dates packed into registers and unpacked again; their
+// rare paths, off the calendar, are kept out of line.
 #pragma once
 
 #include "compiler.h"
@@ -34,8 +38,8 @@ struct Tdmy {
 
     // Move this date forward (dmy_pp) or back (dmy_mm) by n days, in place.
     // A count of 0 changes nothing; a negative count moves the other way.
-    constexpr void dmy_pp(std::int32_t n) noexcept;
-    constexpr void dmy_mm(std::int32_t n) noexcept;
+    MDATES_ALWAYS_INLINE constexpr void dmy_pp(std::int32_t n) noexcept;
+    MDATES_ALWAYS_INLINE constexpr void dmy_mm(std::int32_t n) noexcept;
 
     // Three-way comparison, year first, then month, then day, with no
     // normalisation: 0 when a equals b, 1 when a is earlier, 2 when later.
@@ -50,11 +54,11 @@ struct Tdmy {
     // when the later date lies past 31.12.2147483647 in the order of test
     // (32.12.2147483647, or month 13 of that year): the step after that day
     // wraps to the bottom year.
-    static constexpr std::int32_t DateIntervalCount(Tdmy a, Tdmy b) noexcept;
+    MDATES_ALWAYS_INLINE static constexpr std::int32_t DateIntervalCount(Tdmy a, Tdmy b) noexcept;
 
-    constexpr std::int32_t operator-(Tdmy other) const noexcept;  // the day interval
-    constexpr Tdmy operator-(std::int32_t n) const noexcept;      // n days earlier
-    constexpr Tdmy operator+(std::int32_t n) const noexcept;      // n days later
+    MDATES_ALWAYS_INLINE constexpr std::int32_t operator-(Tdmy other) const noexcept;  // the day interval
+    MDATES_ALWAYS_INLINE constexpr Tdmy operator-(std::int32_t n) const noexcept;      // n days earlier
+    MDATES_ALWAYS_INLINE constexpr Tdmy operator+(std::int32_t n) const noexcept;      // n days later
 
     // Field by field.
     friend constexpr bool operator==(Tdmy, Tdmy) noexcept = default;
@@ -105,7 +109,7 @@ constexpr Tdmy from_day_number(DayNumber z) noexcept;
 
 // Returns the number of days from a to b, negative when b is earlier; for
 // valid a and b. At most about 1.57 10^12 either way.
-constexpr DayCount days_between(Tdmy a, Tdmy b) noexcept;
+MDATES_ALWAYS_INLINE constexpr DayCount days_between(Tdmy a, Tdmy b) noexcept;
 
 // The valid date n days after the valid date t (before it, for n < 0), in
 // result; returns false, leaving result alone, when that date would lie
@@ -198,17 +202,9 @@ constexpr DayNumber quarter_days(Year y, std::uint32_t index, Day d) noexcept
 // short years of a cycle first: for n = 4 N + 3, the year is n / 1461 and
 // the day in it r = n % 1461 / 4, 0 = 1 March, r in [0, 365].
 //
-// From the day r of the March-based year, the month and the day: the months
-// from March have 31, 30, 31, 30, 31 days, five months of 153 days, twice,
-// and then January and February, so the month from March is nearly
-// 5 r / 153. In Neri and Schneider's Euclidean affine form,
-//   p = 2141 r + 1305,  in [1305, 782770], below 2^20:
-// p / 2^16 is the month from March (0..11), since 2141 / 2^16 is just
-// below 5 / 153; on the first day of each month p % 2^16 is below 1306, so
-// that at 2141 a day it stays below 2^16 up to the 31st, and
-// p % 2^16 / 2141 is the day less 1 (kMonthOfDay checks both for every r).
-// Adding 3 2^16 numbers the months from March = 3 to February = 14:
-// 197913 = 3 2^16 + 1305.
+// From the day r of the March-based year, the month and the day are read
+// from a table of its 366 days (kMarchYear); January and February are
+// those of the next calendar year.
 //
 // Two origins: Y0 = 2^20, where n fits 32 bits for the days near the
 // present (see kNearDays), and Y0 = 2^32, for every other day of years
@@ -223,33 +219,35 @@ inline constexpr DayNumber kMarchOrigin = 1461 * (Year{1} << 30) - kMarchDay;   
 inline constexpr DayNumber kNearDays = DayNumber{1} << 30;
 static_assert(4 * (kNearDays - 1) + 3 < DayNumber{1} << 32);
 
-inline constexpr std::uint32_t kMonthDayFactor = 2141;
-inline constexpr std::uint32_t kMonthDayOffset = (3u << 16) + 1305;  // 197913
-
-struct MonthDay {
-    std::uint32_t month;  // 3 = March .. 14 = February
-    std::uint32_t day;    // 1..31
+// The day and the month of each day r of a March-based year, 0 = 1 March
+// to 365 = 29 February, month by month from March, with the lengths of the
+// month table: March to December of a year before a leap year, January and
+// February of the leap year. A year of 365 days ends at r = 364.
+//
+// Reading them is two loads. Neri and Schneider's form, the month as
+// (2141 r + 197913) / 2^16 and the day from its remainder, is a chain of
+// two multiplications after the year's two, and made a shift by 10^6 days
+// about a third slower (bench/README.md).
+struct MarchYear {
+    std::uint8_t day[366];    // 1..31
+    std::uint8_t month[366];  // 3 = March .. 12, then 1 and 2
 };
 
-constexpr MonthDay month_and_day(std::uint32_t day_of_year) noexcept  // from March, 0..365
-{
-    const std::uint32_t packed = kMonthDayFactor * day_of_year + kMonthDayOffset;  // below 2^20
-    return {packed >> 16, (packed & 0xFFFF) / kMonthDayFactor + 1};
-}
-
-// Every day of a March-based year gives its month and day.
-inline constexpr bool kMonthOfDay = [] {
-    constexpr int lengths[12] = {31, 30, 31, 30, 31, 31, 30, 31, 30, 31, 31, 29};
-    std::uint32_t r = 0;
-    for (std::uint32_t m = 0; m < 12; ++m) {
-        for (std::uint32_t d = 1; d <= static_cast<std::uint32_t>(lengths[m]); ++d, ++r) {
-            const MonthDay md = month_and_day(r);
-            if (md.month != m + 3 || md.day != d) return false;
+inline constexpr MarchYear kMarchYear = [] {
+    MarchYear t{};
+    int r = 0;
+    for (int i = 0; i < 12; ++i) {
+        const int month = (i + 2) % 12 + 1;  // 3, 4, .. 12, 1, 2
+        const int length = kMonths.length[table_index(month < 3 ? 0 : 3, month)];  // years 3 and 4 modulo 4
+        for (int day = 1; day <= length; ++day, ++r) {
+            t.day[r] = static_cast<std::uint8_t>(day);
+            t.month[r] = static_cast<std::uint8_t>(month);
         }
     }
-    return r == 366;
+    return t;
 }();
-static_assert(kMonthOfDay);
+static_assert(kMarchYear.month[305] == 12 && kMarchYear.day[305] == 31 && kMarchYear.month[365] == 2 &&
+              kMarchYear.day[365] == 29);
 
 constexpr Tdmy from_quarter_days(DayNumber quarters) noexcept
 {
@@ -266,10 +264,8 @@ constexpr Tdmy from_quarter_days(DayNumber quarters) noexcept
         year = static_cast<std::uint32_t>(n / 1461);
         day_of_year = static_cast<std::uint32_t>(n % 1461) / 4;
     }
-    const MonthDay md = month_and_day(day_of_year);
-    const bool jan_feb = md.month > 12;  // the next year's, from January
-    return Tdmy{static_cast<std::int32_t>(md.day), static_cast<std::int32_t>(jan_feb ? md.month - 12 : md.month),
-                static_cast<std::int32_t>(year + jan_feb)};
+    const std::int32_t month = kMarchYear.month[day_of_year];
+    return Tdmy{kMarchYear.day[day_of_year], month, static_cast<std::int32_t>(year + (month < 3))};
 }
 
 // A field stored modulo 2^32.
@@ -305,10 +301,18 @@ constexpr Tdmy backward(Tdmy t, DayCount n) noexcept
     return from_day_number(day_number(t.y, t.m, d) - n);
 }
 
+// The shift of a date off the calendar, which goes by the sign of n. Plain
+// scalars, as for interval_off_calendar below.
+MDATES_COLD constexpr Tdmy shift_off_calendar(std::int32_t d, std::int32_t m, std::int32_t y, DayCount n) noexcept
+{
+    const Tdmy t{d, m, y};
+    return n >= 0 ? forward(t, n) : backward(t, -n);
+}
+
 // n steps, forward for n >= 0 and back for n < 0. From a valid date both
 // ways run along valid dates, by day numbers, so that only a date off the
 // calendar goes by the sign of n.
-constexpr Tdmy shifted(Tdmy t, DayCount n) noexcept
+MDATES_ALWAYS_INLINE constexpr Tdmy shifted(Tdmy t, DayCount n) noexcept
 {
     if (is_valid(t)) [[likely]] {
         const std::uint32_t index = table_index(t.y, static_cast<std::uint32_t>(t.m));
@@ -316,7 +320,7 @@ constexpr Tdmy shifted(Tdmy t, DayCount n) noexcept
         if (static_cast<std::uint64_t>(d - 1) < kMonths.length[index]) return Tdmy{static_cast<std::int32_t>(d), t.m, t.y};
         return from_quarter_days(quarter_days(t.y, index, d));
     }
-    return n >= 0 ? forward(t, n) : backward(t, -n);
+    return shift_off_calendar(t.d, t.m, t.y, n);
 }
 
 constexpr DayCount kUnreachable = INT64_MAX;
@@ -394,15 +398,25 @@ constexpr DayNumber day_number(Year y, Month m, Day d) noexcept
 
 constexpr Tdmy from_day_number(DayNumber z) noexcept { return detail::from_quarter_days(4 * z); }
 
-constexpr DayCount days_between(Tdmy a, Tdmy b) noexcept
+namespace detail {
+
+// Four times the number of days from a to b, for valid a and b at the table
+// indices ia and ib: the difference of their quarter_days, with one
+// multiplication for both years, |1461 (b.y - a.y)| < 2^44. A multiple of
+// 4, as every quarter_days is.
+constexpr DayCount quarter_days_between(Tdmy a, std::uint32_t ia, Tdmy b, std::uint32_t ib) noexcept
+{
+    return 1461 * (Year{b.y} - a.y) + (DayCount{kMonths.quarters[ib]} - kMonths.quarters[ia]) + 4 * (Day{b.d} - a.d);
+}
+
+}  // namespace detail
+
+MDATES_ALWAYS_INLINE constexpr DayCount days_between(Tdmy a, Tdmy b) noexcept
 {
     using namespace detail;
-    // Four times the difference of day numbers (see quarter_days), with
-    // one multiplication for both years: |1461 (b.y - a.y)| < 2^44.
     const std::uint32_t ia = table_index(a.y, static_cast<std::uint32_t>(a.m));
     const std::uint32_t ib = table_index(b.y, static_cast<std::uint32_t>(b.m));
-    return (1461 * (Year{b.y} - a.y) + (DayCount{kMonths.quarters[ib]} - kMonths.quarters[ia]) +
-            4 * (Day{b.d} - a.d)) >> 2;
+    return quarter_days_between(a, ia, b, ib) >> 2;
 }
 
 namespace detail {
@@ -432,12 +446,12 @@ MDATES_ALWAYS_INLINE constexpr bool add_days(Tdmy t, DayCount n, Tdmy& result) n
 
 }  // namespace mdates
 
-constexpr void Tdmy::dmy_pp(std::int32_t n) noexcept
+MDATES_ALWAYS_INLINE constexpr void Tdmy::dmy_pp(std::int32_t n) noexcept
 {
     *this = mdates::detail::shifted(*this, n);
 }
 
-constexpr void Tdmy::dmy_mm(std::int32_t n) noexcept
+MDATES_ALWAYS_INLINE constexpr void Tdmy::dmy_mm(std::int32_t n) noexcept
 {
     *this = mdates::detail::shifted(*this, -mdates::DayCount{n});
 }
@@ -450,33 +464,36 @@ constexpr std::int32_t Tdmy::test(Tdmy a, Tdmy b) noexcept
     return 0;
 }
 
-constexpr std::int32_t Tdmy::DateIntervalCount(Tdmy a, Tdmy b) noexcept
+MDATES_ALWAYS_INLINE constexpr std::int32_t Tdmy::DateIntervalCount(Tdmy a, Tdmy b) noexcept
 {
     using namespace mdates;
     using namespace mdates::detail;
-    // Between valid dates the steps are the difference of day numbers,
-    // here four times it (see quarter_days), with one multiplication for
-    // both years.
+    // Between valid dates the steps are the difference of day numbers, as
+    // days_between counts them; the indices are those is_valid found, which
+    // a call of days_between would compute again (clang does not see that
+    // they are the same).
     if (is_valid(a) && is_valid(b)) [[likely]] {
         const std::uint32_t ia = table_index(a.y, static_cast<std::uint32_t>(a.m));
         const std::uint32_t ib = table_index(b.y, static_cast<std::uint32_t>(b.m));
-        const DayCount n = 1461 * (Year{a.y} - b.y) + (DayCount{kMonths.quarters[ia]} - kMonths.quarters[ib]) +
-                           4 * (Day{a.d} - b.d);
+        const DayCount n = quarter_days_between(a, ia, b, ib);
         return saturate((n < 0 ? -n : n) >> 2);
     }
     return interval_off_calendar(a.d, a.m, a.y, b.d, b.m, b.y);
 }
 
-constexpr std::int32_t Tdmy::operator-(Tdmy other) const noexcept { return DateIntervalCount(*this, other); }
+MDATES_ALWAYS_INLINE constexpr std::int32_t Tdmy::operator-(Tdmy other) const noexcept
+{
+    return DateIntervalCount(*this, other);
+}
 
-constexpr Tdmy Tdmy::operator-(std::int32_t n) const noexcept
+MDATES_ALWAYS_INLINE constexpr Tdmy Tdmy::operator-(std::int32_t n) const noexcept
 {
     Tdmy t = *this;
     t.dmy_mm(n);
     return t;
 }
 
-constexpr Tdmy Tdmy::operator+(std::int32_t n) const noexcept
+MDATES_ALWAYS_INLINE constexpr Tdmy Tdmy::operator+(std::int32_t n) const noexcept
 {
     Tdmy t = *this;
     t.dmy_pp(n);
