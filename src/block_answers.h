@@ -105,10 +105,10 @@ std::uint64_t answer(const char* begin, const char* end, const operation::Settin
 
 // A line of no shape a kernel takes, by the general path, the reference
 // of every kernel: its result and line feed, or an empty line and the
-// problem.
-// Cold: the kernels' loops call it off their fast paths.
-MDATES_COLD diagnostics::Problem general_line(std::string_view line, const operation::Settings& settings,
-                                              OutputBuffer& out);
-MDATES_COLD diagnostics::Problem general_line(std::string_view line, const operation::Settings& settings, Held& out);
+// problem. Out of line, as the kernels' loops call it off their fast
+// paths, but not compiled as cold code: a file may hold many such lines.
+MDATES_NOINLINE diagnostics::Problem general_line(std::string_view line, const operation::Settings& settings,
+                                                  OutputBuffer& out);
+MDATES_NOINLINE diagnostics::Problem general_line(std::string_view line, const operation::Settings& settings, Held& out);
 
 }  // namespace block_answers

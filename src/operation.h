@@ -21,6 +21,7 @@
 #include <mdates/months.h>
 
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 namespace operation {
@@ -75,7 +76,7 @@ inline constexpr const char* kMonthNames[13] = {"",     "January", "February",  
 enum class Room { none, padded };
 
 // The problems, out of line: the whole field is read again, for the reason.
-MDATES_COLD inline Problem not_a_date(std::string_view text)
+MDATES_NOINLINE inline Problem not_a_date(std::string_view text)
 {
     return {"not a date", text, date_text::read_date(text).error};
 }
@@ -83,32 +84,33 @@ MDATES_COLD inline Problem not_a_date(std::string_view text)
 // A text that goes on like a date after its first number says why it is no
 // date, unless it ends with a unit as a COUNT does; any other says what a
 // COUNT may be, or that it is one but past the 32 bits of a lenient count.
-MDATES_COLD inline Problem neither_date_nor_count(std::string_view text, bool date_like)
+MDATES_NOINLINE inline Problem neither_date_nor_count(std::string_view text, bool date_like)
 {
     const char* why = unit_text::read_count(text).error ? unit_text::reason::count : date_text::reason::number_range;
     if (date_like && !unit_text::ends_with_unit(text)) why = date_text::read_date(text).error;
     return {"neither a date nor a count", text, why};
 }
 
-MDATES_COLD inline Problem off_calendar(std::string_view text, Tdmy t)
+MDATES_NOINLINE inline Problem off_calendar(std::string_view text, Tdmy t)
 {
     Problem problem{"not a date of the calendar", text, nullptr};
     if (!mdates::detail::month_in_calendar(t.m)) {
         problem.why = "a month is 1 to 12";
         return problem;
     }
-    char* const reason = diagnostics::MadeReason::room();
-    char* p = reason;
+    // "September -2147483648 has 31 days" and the 8 bytes that writing a
+    // number may pass its end by fit the room.
+    static_assert(9 + 1 + 11 + 5 + 2 + 8 + 5 < diagnostics::MadeReason::kRoom);
+    char* p = diagnostics::MadeReason::room();
     const std::string_view month = kMonthNames[t.m];
-    p = month.copy(p, month.size()) + p;
+    std::memcpy(p, month.data(), month.size());
+    p += month.size();
     *p++ = ' ';
-    p = date_text::write_number(p, t.y);
-    const std::string_view has = " has ";
-    p = has.copy(p, has.size()) + p;
-    p = date_text::write_number(p, static_cast<std::int32_t>(mdates::last_day_of_month(t.y, t.m)));
-    const std::string_view days = " days";
-    p = days.copy(p, days.size()) + p;
-    problem.why = diagnostics::MadeReason::done(p);
+    p = date_text::write_number(p, std::int64_t{t.y});
+    std::memcpy(p, " has ", 5);
+    p = date_text::write_number(p + 5, mdates::last_day_of_month(t.y, t.m));
+    std::memcpy(p, " days", 5);
+    problem.why = diagnostics::MadeReason::done(p + 5);
     return problem;
 }
 
@@ -122,8 +124,9 @@ inline constexpr std::string_view kTomorrow = "tomorrow";
 // The length of the word that the field at p is, its date into `date`; 0
 // when it is none. Plain values, so that the caller's place in the line
 // can stay in a register.
-MDATES_COLD inline std::size_t day_word(const char* p, const char* end, const Settings& settings, Tdmy& date)
+MDATES_NOINLINE inline std::size_t day_word(const char* p, const char* end, const Settings& settings, Tdmy& date)
 {
+    if (p == end || (*p != 't' && *p != 'y')) return 0;
     const std::string_view field = field_at(p, end);
     if (field == kToday) date = settings.today;
     else if (field == kYesterday) date = settings.today - 1;
@@ -248,7 +251,7 @@ MDATES_ALWAYS_INLINE Problem read_date_or_count_operand(const char*& p, const ch
             p = count.end;
             return {};
         }
-    } else if (read_unit_count(p, end, op, settings)) {
+    } else if (p != end && (date_text::is_digit(*p) || *p == '+' || *p == '-') && read_unit_count(p, end, op, settings)) {
         return {};
     }
     p = start;

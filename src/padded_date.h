@@ -29,6 +29,7 @@ inline bool read(const char*& p, const char* end, date_text::DateRead& r) noexce
 {
     using date_text::Notation;
     if constexpr (std::endian::native != std::endian::little) return false;
+    if (!date_text::is_digit(*p)) return false;  // both shapes start with a digit
     const auto n = static_cast<std::size_t>(end - p);
     // A bit for each place that ends a field: a character that is no digit,
     // or a place at the end or past it. From bit 16 on, all are set, so

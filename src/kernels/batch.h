@@ -301,8 +301,8 @@ MDATES_ALWAYS_INLINE void put(char* out, __m128i text) noexcept
 }
 
 // Line i's date of the years past 0 to 9999, and its line feed.
-MDATES_COLD inline char* write_apart(char* out, const Read& read, const Results& r, unsigned i,
-                                     const operation::Settings& settings) noexcept
+MDATES_NOINLINE inline char* write_apart(char* out, const Read& read, const Results& r, unsigned i,
+                                         const operation::Settings& settings) noexcept
 {
     const bool iso = settings.output == operation::Output::iso ||
                      (settings.output == operation::Output::as_given && (read.word[i] & shape_table::kIso) != 0);
