@@ -5,6 +5,7 @@ against a one-shot call, side by side in one run.
 
     bench/files.py [BUILD] [--lines N] [--thread-lines N] [--rounds N]
                    [--jobs 1,2,4,8] [--skip SECTION,...] [--tmpdir DIR]
+                   [--before PROGRAM]
 
 BUILD is the build directory holding mdates (default build/release). From
 random valid dates of the years 1901 to 2099 it writes, for D.M.Y
@@ -27,9 +28,12 @@ padding of its years:
   start      mdates -f on a file of one line against the one-shot call
              mdates 1.2.2011 5.3.2011.
 
+With --before PROGRAM, an earlier build of mdates runs every command
+beside this one, in the same rounds, and its figures follow this one's.
+
 Every figure is the fastest and the median of interleaved rounds (each
 round runs every command once, in an order of its own). The ratios are
-those of the fastest, against the plain form. Before timing, the results
+those of the fastest, against the plain form of the same program. Before timing, the results
 of each variation are compared with the plain file's, so that no figure is
 the time of an error. The files take about 2 GB with the default sizes,
 and are removed at the end.
@@ -173,6 +177,38 @@ class Runs:
         return times
 
 
+class Both:
+    """The same commands of this program and, when given, of an earlier
+    build, in the same rounds; each figure of a command is its fastest and
+    median time and a ratio against another command of the same program."""
+
+    def __init__(self, mdates, before):
+        self.programs = {"": mdates}
+        if before:
+            self.programs[" (before)"] = before
+        self.runs = Runs()
+        self.names = []
+
+    def add(self, name, argv, out=None, err=None):
+        self.names.append(name)
+        for suffix, program in self.programs.items():
+            self.runs.add(name + suffix, [program, *argv], out=out, err=err)
+
+    def rounds(self, rounds):
+        return self.runs.rounds(rounds)
+
+    def heading(self):
+        return "; then the same of the earlier build" if len(self.programs) > 1 else ""
+
+    def figures(self, times, name, ratio, digits=1):
+        text = ""
+        for suffix in self.programs:
+            t = times[name + suffix]
+            base = {n: times[n + suffix] for n in self.names}
+            text += f" {ms(min(t), digits):>9} {ms(statistics.median(t), digits):>9} {ratio(t, base):6.2f}"
+        return text
+
+
 def results_of(mdates, path, args=()):
     import subprocess
     done = subprocess.run([mdates, *args, "-j", "1", "-f", path], capture_output=True, text=True)
@@ -196,11 +232,16 @@ def main():
     parser.add_argument("--jobs", default="1,2,4,8")
     parser.add_argument("--skip", default="")
     parser.add_argument("--tmpdir")
+    parser.add_argument("--before")
     args = parser.parse_args()
     skip = set(filter(None, args.skip.split(",")))
     mdates = os.path.abspath(os.path.join(args.build, "mdates"))
     if not os.path.exists(mdates):
         raise Failure(f"no program at {mdates}")
+    if args.before:
+        args.before = os.path.abspath(args.before)
+        if not os.path.exists(args.before):
+            raise Failure(f"no program at {args.before}")
     folder = tempfile.mkdtemp(prefix="mdates-files-", dir=args.tmpdir)
     try:
         rng = random.Random(2026)
@@ -223,34 +264,32 @@ def forms(mdates, folder, args, rng):
         with open(plain, "w") as f:
             f.writelines(f"{a} {b}\n" for a, b in lines)
         want = results_of(mdates, plain)
-        runs = Runs()
-        runs.add("plain", [mdates, "-j", "1", "-f", plain])
-        runs.add("--lenient", [mdates, "-l", "-j", "1", "-f", plain])
+        runs = Both(mdates, args.before)
+        runs.add("plain", ["-j", "1", "-f", plain])
+        runs.add("--lenient", ["-l", "-j", "1", "-f", plain])
         for name, (kinds, write, same) in VARIATIONS.items():
             if kind not in kinds:
                 continue
-            path = os.path.join(folder, f"{kind}-{len(runs.commands)}.txt")
+            path = os.path.join(folder, f"{kind}-{len(runs.names)}.txt")
             with open(path, "w") as f:
                 f.writelines(write(a, b, rng) for a, b in lines)
             if same:
                 got = results_of(mdates, path)
                 if [strip_year_zeros(x) for x in got] != want:
                     raise Failure(f"{name}: other results than the plain form's")
-            runs.add(name, [mdates, "-j", "1", "-f", path])
+            runs.add(name, ["-j", "1", "-f", path])
         # Half of the lines bad, and the plain file, standard error to a file.
         bad = os.path.join(folder, f"{kind}-bad.txt")
         with open(bad, "w") as f:
             f.writelines((f"{a} {b}\n" if i % 2 == 0 else rng.choice(BAD) + "\n") for i, (a, b) in enumerate(lines))
         err = os.path.join(folder, "err.txt")
-        runs.add("plain, errors to a file", [mdates, "-j", "1", "-f", plain], err=err)
-        runs.add("half bad lines, errors to a file", [mdates, "-j", "1", "-f", bad], err=err)
+        runs.add("plain, errors to a file", ["-j", "1", "-f", plain], err=err)
+        runs.add("half bad lines, errors to a file", ["-j", "1", "-f", bad], err=err)
         times = runs.rounds(args.rounds)
-        say(f"  D.M.Y {kind}s")
-        base = min(times["plain"])
-        base_err = min(times["plain, errors to a file"])
-        for name, t in times.items():
-            against = base_err if name.startswith("half bad") else base
-            say(f"    {name:36} {ms(min(t)):>9} {ms(statistics.median(t)):>9} {min(t) / against:6.2f}")
+        say(f"  D.M.Y {kind}s{runs.heading()}")
+        for name in runs.names:
+            against = "plain, errors to a file" if name.startswith("half bad") else "plain"
+            say(f"    {name:36}" + runs.figures(times, name, lambda t, base: min(t) / min(base[against])))
 
 
 def threads(mdates, folder, args, rng):
@@ -274,14 +313,13 @@ def threads(mdates, folder, args, rng):
         f"{args.rounds} rounds: fastest, median, and the speed-up over -j 1")
     out = os.path.join(folder, "out.txt")
     for target, label in ((None, "/dev/null"), (out, "a file"), ("pipe", "a pipe to cat")):
-        runs = Runs()
+        runs = Both(mdates, args.before)
         for j in jobs:
-            runs.add(f"-j {j}", [mdates, "-j", str(j), "-f", path], out=target)
+            runs.add(f"-j {j}", ["-j", str(j), "-f", path], out=target)
         times = runs.rounds(args.rounds)
-        say(f"  into {label}")
-        one = min(times[f"-j {jobs[0]}"])
-        for name, t in times.items():
-            say(f"    {name:8} {ms(min(t)):>10} {ms(statistics.median(t)):>10} {one / min(t):6.2f}")
+        say(f"  into {label}{runs.heading()}")
+        for name in runs.names:
+            say(f"    {name:8}" + runs.figures(times, name, lambda t, base: min(base[f"-j {jobs[0]}"]) / min(t)))
     os.unlink(path)
 
 
@@ -289,14 +327,15 @@ def start(mdates, folder, args):
     one = os.path.join(folder, "one.txt")
     with open(one, "w") as f:
         f.write("1.2.2011 5.3.2011\n")
-    runs = Runs()
-    runs.add("mdates 1.2.2011 5.3.2011", [mdates, "1.2.2011", "5.3.2011"])
-    runs.add("mdates -f (one line)", [mdates, "-f", one])
+    runs = Both(mdates, args.before)
+    runs.add("mdates 1.2.2011 5.3.2011", ["1.2.2011", "5.3.2011"])
+    runs.add("mdates -f (one line)", ["-f", one])
     times = runs.rounds(max(args.rounds, 50) * 6)
-    say("start: a file of one line against a one-shot call, fastest, median, and the medians' ratio")
-    base = statistics.median(times["mdates 1.2.2011 5.3.2011"])
-    for name, t in times.items():
-        say(f"    {name:28} {ms(min(t), 2):>9} {ms(statistics.median(t), 2):>9} {statistics.median(t) / base:6.2f}")
+    say(f"start: a file of one line against a one-shot call, fastest, median, and the medians' ratio{runs.heading()}")
+    for name in runs.names:
+        say(f"    {name:28}" + runs.figures(times, name,
+                                           lambda t, base: statistics.median(t) / statistics.median(
+                                               base["mdates 1.2.2011 5.3.2011"]), digits=2))
 
 
 if __name__ == "__main__":
