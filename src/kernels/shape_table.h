@@ -55,8 +55,9 @@ inline constexpr std::uint32_t kSigned = 1u << 28, kIso = 1u << 29, kInterval = 
 // A COUNT has up to eight digits, in the places 8 to 15, or up to seven
 // after a sign, which goes to place 8: there the multiply-add of the
 // digits makes ten times its byte less '0' of it, kPlus or kMinus, plus
-// the digit of place 9.
-inline constexpr int kCountDigits = 8, kSignedCountDigits = 7;
+// the digit of place 9. A longer one, up to kLongestCount digits, is a
+// shape whose digits before those are zeros, which its separators check.
+inline constexpr int kCountDigits = 8, kSignedCountDigits = 7, kLongestCount = 16;
 inline constexpr int kSignPlace = 8;
 inline constexpr int kPlus = 10 * static_cast<unsigned char>('+' - '0');
 inline constexpr int kMinus = 10 * static_cast<unsigned char>('-' - '0');
@@ -75,6 +76,10 @@ struct Layout {
         for (int k = count - 1; k >= 0; --k) bytes[size++] = last_place - k;
     }
     constexpr void separator(char c) { bytes[size++] = -1 - static_cast<unsigned char>(c); }
+    constexpr void zeros(int count)
+    {
+        for (int k = 0; k < count; ++k) separator('0');
+    }
     constexpr int at() const { return size; }
 };
 
@@ -141,12 +146,13 @@ constexpr Shape finished(Layout line, bool iso)
             (i < 16 ? shape.gather_low : shape.gather_high)[b] = static_cast<std::uint8_t>(i % 16);
             continue;
         }
-        key |= std::uint32_t{1} << i;
+        const char c = static_cast<char>(-1 - b);
+        if (c != '0') key |= std::uint32_t{1} << i;  // a zero that must be one is a digit of the key
         if (i == shape.sign_at && shape.sign_at != 0) {  // either sign, checked apart
             (i < 16 ? shape.gather_low : shape.gather_high)[kSignPlace] = static_cast<std::uint8_t>(i % 16);
             continue;
         }
-        shape.separators[i] = static_cast<char>(-1 - b);
+        shape.separators[i] = c;
         shape.separator_bits |= std::uint32_t{1} << i;
     }
     shape.key = key;
@@ -182,7 +188,7 @@ public:
         return shape;
     }
 
-    static constexpr std::size_t kShapes = 576;
+    static constexpr std::size_t kShapes = 864;
     std::size_t shapes() const noexcept { return count_; }
 
 private:
@@ -239,7 +245,8 @@ constexpr Table::Table()
             keep(line, four && (second.d == 0 || second.y == 4));
         }
         for (const int sign : {0, 1}) {
-            for (int digits = 1; digits <= (sign ? kSignedCountDigits : kCountDigits); ++digits) {
+            const int gathered = sign ? kSignedCountDigits : kCountDigits;
+            for (int digits = 1; digits <= kLongestCount; ++digits) {
                 Layout line;
                 add_date(line, first.d, first.m, first.y, 0, true);
                 line.separator(' ');
@@ -248,7 +255,8 @@ constexpr Table::Table()
                     line.shape.sign_bits = 0xfd;
                     line.separator('+');
                 }
-                line.digits(digits, 15);
+                line.zeros(digits - gathered);
+                line.digits(digits < gathered ? digits : gathered, 15);
                 keep(line, four);
             }
         }
