@@ -320,6 +320,11 @@ TEST(CommandLine, AKernelThatCannotBeForcedIsSaidOnce)
                   std::string::npos)
             << lacking.err;
     }
+    // Set empty, it is as unset.
+    setenv("MDATES_KERNEL", "", 1);
+    const Ran empty = run_program({"-f", "-"}, "1.2.2011 5\n");
+    EXPECT_EQ(empty.out, "6.2.2011\n");
+    EXPECT_EQ(empty.err, "");
     // Nothing is said where no file is answered.
     setenv("MDATES_KERNEL", "bogus", 1);
     const Ran operands = run_program({"1.2.2011", "5"});

@@ -47,7 +47,7 @@ const Kernel& usual() noexcept
 const Kernel& choose()
 {
     const char* forced = std::getenv("MDATES_KERNEL");
-    if (!forced) return usual();
+    if (!forced || *forced == '\0') return usual();  // set empty, as unset
     const Kernel* k = find(forced);
     if (k && k->supported()) return *k;
     const std::string why = k ? names([](const Kernel& c) { return c.supported(); }) : names([](const Kernel&) { return true; });
