@@ -6,6 +6,7 @@
 #include <mdates/date_text.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace diagnostics {
@@ -113,8 +114,27 @@ char* put(char* out, std::string_view text) noexcept
     return out + text.size();
 }
 
+// Whether each of the eight bytes of w is shown as it is: none has its top
+// bit (0x80 up), none lies below 0x20 (a borrow from it sets the top bit
+// of its difference), none is 0x7f or '\\' (then the byte xor that is 0).
+constexpr bool all_shown(std::uint64_t w) noexcept
+{
+    constexpr std::uint64_t each = 0x0101010101010101, tops = each * 0x80;
+    auto has_zero = [](std::uint64_t x) { return (x - each) & ~x & tops; };
+    return ((w | (w - each * 0x20)) & tops) == 0 && !has_zero(w ^ (each * 0x7f)) && !has_zero(w ^ (each * '\\'));
+}
+
 char* put_escaped(char* out, std::string_view text) noexcept
 {
+    // Eight bytes at a time while they are all shown as they are.
+    while (text.size() >= 8) {
+        std::uint64_t w;
+        std::memcpy(&w, text.data(), 8);
+        if (!all_shown(w)) break;
+        std::memcpy(out, &w, 8);
+        out += 8;
+        text.remove_prefix(8);
+    }
     for (const char ch : text) {
         const auto c = static_cast<unsigned char>(ch);
         if (shown_as_it_is(c)) {

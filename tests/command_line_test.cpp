@@ -410,6 +410,32 @@ TEST(Files, BadLinesGiveAnEmptyLineAndAMessage)
               }));
 }
 
+// The text a message of a line quotes shows printable ASCII as it is and
+// every other byte, and the backslash, as \xHH, wherever it lies among
+// the first 48 bytes, which are all it shows.
+TEST(CommandLine, TheQuotedTextOfALineEscapesWhatItDoesNotShow)
+{
+    const TempFile file("abc\x7f" "defghijk 5\nabc\\defghijk 5\nabc\x1f" "defghijk 5\nabc\xc3\xa9" "defghijk 5\n"
+                        "abcdefghijk\x01mnopqrstu 5\nabc\x85" "defghijk 5\n"
+                        "1.2.2011 abcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxyz0123456789\n"
+                        "1.2.2011 12345678\tx\n");
+    const Ran r = run_program({"-f", file.path()});
+    const std::string at = "mdates: " + file.path() + ":";
+    const std::string form = " (expected D.M.Y or YYYY-MM-DD)";
+    EXPECT_EQ(lines_of(r.err),
+              (std::vector<std::string>{
+                  at + "1: not a date: 'abc\\x7f" "defghijk'" + form,
+                  at + "2: not a date: 'abc\\x5c" "defghijk'" + form,
+                  at + "3: not a date: 'abc\\x1f" "defghijk'" + form,
+                  at + "4: not a date: 'abc\\xc3\\xa9" "defghijk'" + form,
+                  at + "5: not a date: 'abcdefghijk\\x01mnopqrstu'" + form,
+                  at + "6: not a date: 'abc\\x85" "defghijk'" + form,
+                  at + "7: neither a date nor a count: 'abcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuv'... (" +
+                      kCount + ")",
+                  at + "8: expected DATE, DATE DATE or DATE COUNT: '1.2.2011 12345678\\x09x'",
+              }));
+}
+
 // A number of any digits is read whole, past 64 bits too: whatever its
 // digits wrap to (2^63, 2^63 + 2^64, 2^64), it is past the 32-bit range,
 // as a count (too long a shift, or with -l no count at all) and as a
