@@ -31,7 +31,8 @@ constexpr std::uint64_t kPerThread = std::uint64_t{4} << 20;
 // reader of the pipe once, not again and again.
 constexpr std::size_t kPipe = std::size_t{1} << 20;
 
-// A thread's stack: its kernel needs about 8 KiB.
+// A thread's stack: its kernel needs about 8 KiB, and glibc lays the
+// thread's own storage in it too, the avx2 kernel's window (74 KiB).
 constexpr std::size_t kStack = std::size_t{256} << 10;
 
 // A block of the file on its way: read and answered by one thread, then

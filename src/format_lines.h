@@ -148,10 +148,11 @@ MDATES_NOINLINE inline char* answer_second(const char* p, const char* end, char*
     if (!count.error && p == end) {
         // Lenient, a count of days has 32 bits, and one that has not is no
         // count: the general path says so.
-        if (settings.lenient && count.months == 0 && (count.days < INT32_MIN || count.days > INT32_MAX))
+        if (settings.lenient && !count.calendar && (count.days < INT32_MIN || count.days > INT32_MAX))
             return nullptr;
         op.kind = Kind::shift;
         op.months = count.months;
+        op.calendar = count.calendar;
         op.count = count.days;
         return operation::write_result(out, op, settings);
     }

@@ -38,6 +38,7 @@ struct Operation {
     Tdmy other{};             // the second date of an interval
     std::int64_t count = 0;   // the days of a shift: 32 bits when lenient
     mdates::MonthCount months = 0;  // the calendar months of a shift, moved before its days
+    bool calendar = false;          // a shift by years or months (0 too), from a date of the calendar
     // The -i format that read the first date, 1 for the first; 0 when it
     // was read in a notation or as a word. Its text's padding is kept in
     // widths, and format is then plain D.M.Y, for -I and --dmy.
@@ -204,9 +205,10 @@ inline bool read_unit_count(const char*& p, const char* end, Operation& op, cons
     const std::string_view field = field_at(p, end);
     const unit_text::CountRead count = unit_text::read_count(field);
     if (count.error || !count.units) return false;
-    if (settings.lenient && count.months == 0 && (count.days < INT32_MIN || count.days > INT32_MAX)) return false;
+    if (settings.lenient && !count.calendar && (count.days < INT32_MIN || count.days > INT32_MAX)) return false;
     op.kind = Operation::Kind::shift;
     op.months = count.months;
+    op.calendar = count.calendar;
     op.count = count.days;
     p += field.size();
     return true;

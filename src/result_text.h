@@ -148,7 +148,7 @@ MDATES_ALWAYS_INLINE char* write_result(char* out, const Operation& op, const Se
         if (!mdates::is_valid(op.date) || !mdates::is_valid(op.other)) [[unlikely]] return nullptr;
         return write_valid_result(out, op, settings);
     case Operation::Kind::shift:
-        if (op.months != 0) [[unlikely]] {
+        if (op.calendar) [[unlikely]] {
             if (detail::by_format(op.read_by, settings)) [[unlikely]]
                 return detail::write_formatted_calendar_shift(out, op, settings);
             return detail::write_calendar_shift(out, op.date, op.format, op.months, op.count, settings);

@@ -45,7 +45,7 @@ MDATES_ALWAYS_INLINE const char* shift(const date_text::DateRead& first, const u
                                        const char* p, const char* limit, char*& out,
                                        const operation::Settings& settings) noexcept
 {
-    if (!settings.lenient || count.months != 0)
+    if (!settings.lenient || count.calendar)
         return next_line(p, limit,
                          operation::detail::write_calendar_shift(out, first.date, first.format(), count.months,
                                                                  count.days, settings),

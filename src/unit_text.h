@@ -38,6 +38,7 @@ struct CountRead {
     mdates::DayCount days = 0;      // seven a week, with the count's sign
     char sign = 0;                  // '+' or '-' as written, else 0
     bool units = false;             // NUMBER UNIT pairs, not a plain number
+    bool calendar = false;          // years or months among them, of any number, 0 too
     const char* error = nullptr;    // null when the text is a COUNT
 };
 
@@ -96,6 +97,7 @@ constexpr CountRead read_count_from(const char*& p, const char* end) noexcept
         r.months = sign * (place == 0 ? 12 * v : place == 1 ? v : 0);
         r.days = sign * (place == 2 ? 7 * v : place == 3 ? v : 0);
         r.units = true;
+        r.calendar = place <= 1;
         p = q + 2;
         return r;
     }
@@ -116,6 +118,7 @@ constexpr CountRead read_count_from(const char*& p, const char* end) noexcept
         if (place < next) return failed();  // out of order, or twice
         next = place + 1;
         r.units = true;
+        r.calendar |= place <= 1;
         switch (place) {
         case 0: months += 12 * v; break;
         case 1: months += v; break;

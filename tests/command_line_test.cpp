@@ -783,37 +783,41 @@ TEST(Files, BlocksCutAnywhereGiveWhatOneThreadGives)
 
 // Threads and blocks the system will not give are done without: the file
 // is answered all the same, on fewer threads or on this one, with the
-// same results, messages, line numbers and status as on one thread.
+// same results, messages, line numbers and status as on one thread. A
+// file of 9 MiB is worth two threads, one of 33 MiB eight, whose memory
+// runs short of the limit sooner.
 TEST(Files, ThreadsThatCannotBeHadAreDoneWithout)
 {
 #ifdef MDATES_UNDER_ASAN
     GTEST_SKIP() << "AddressSanitizer needs more address space than the limit leaves";
 #endif
-    std::string input;
-    for (int i = 0; input.size() < (std::size_t{9} << 20); ++i) {
-        input += "1.2.2011 " + std::to_string(i % 1000) + "\n";
-        if (i % 4999 == 0) input += "30.2.2011 " + std::to_string(i) + "\n";  // a bad line now and then
-    }
-    const TempFile file(input);
-    const Ran one = run_program({"-j", "1", "-f", file.path()});
-    ASSERT_TRUE(one.exited(1)) << one.err;
-    ASSERT_GT(one.err.size(), 1000u);
-    const TempFile out(""), err("");
-    for (const char* limit : {"40000", "12000"}) {
-        const std::string command = std::string("ulimit -v ") + limit + "; " MDATES_PROGRAM " -j 1024 -f " +
-                                    file.path() + " > " + out.path() + " 2> " + err.path() + "; echo $?";
-        FILE* p = popen(("sh -c '" + command + "'").c_str(), "r");
-        ASSERT_NE(p, nullptr);
-        char status[16] = {};
-        EXPECT_NE(fgets(status, sizeof status, p), nullptr);
-        pclose(p);
-        EXPECT_STREQ(status, "1\n") << limit;
-        auto contents = [](const std::string& path) {
-            std::ifstream in(path);
-            return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        };
-        EXPECT_TRUE(contents(out.path()) == one.out) << limit << ": the results differ";
-        EXPECT_EQ(contents(err.path()), one.err) << limit << ": the messages differ";
+    for (const std::size_t mib : {9, 33}) {
+        std::string input;
+        for (int i = 0; input.size() < (mib << 20); ++i) {
+            input += "1.2.2011 " + std::to_string(i % 1000) + "\n";
+            if (i % 4999 == 0) input += "30.2.2011 " + std::to_string(i) + "\n";  // a bad line now and then
+        }
+        const TempFile file(input);
+        const Ran one = run_program({"-j", "1", "-f", file.path()});
+        ASSERT_TRUE(one.exited(1)) << one.err;
+        ASSERT_GT(one.err.size(), 1000u);
+        const TempFile out(""), err("");
+        for (const char* limit : {"40000", "12000"}) {
+            const std::string command = std::string("ulimit -v ") + limit + "; " MDATES_PROGRAM " -j 1024 -f " +
+                                        file.path() + " > " + out.path() + " 2> " + err.path() + "; echo $?";
+            FILE* p = popen(("sh -c '" + command + "'").c_str(), "r");
+            ASSERT_NE(p, nullptr);
+            char status[16] = {};
+            EXPECT_NE(fgets(status, sizeof status, p), nullptr);
+            pclose(p);
+            EXPECT_STREQ(status, "1\n") << mib << " MiB, " << limit;
+            auto contents = [](const std::string& path) {
+                std::ifstream in(path);
+                return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            };
+            EXPECT_TRUE(contents(out.path()) == one.out) << mib << " MiB, " << limit << ": the results differ";
+            EXPECT_EQ(contents(err.path()), one.err) << mib << " MiB, " << limit << ": the messages differ";
+        }
     }
 }
 

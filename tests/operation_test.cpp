@@ -450,7 +450,8 @@ TEST(Operation, AMalformedCountSaysWhatACountMayBe)
 }
 
 // With -l, weeks and days alone are days as a plain COUNT is (32 bits,
-// dates off the calendar stepped); years and months are the calendar's.
+// dates off the calendar stepped); years and months are the calendar's,
+// none of them too.
 TEST(Operation, LenientCountsWithUnits)
 {
     expect_cases({
@@ -461,6 +462,10 @@ TEST(Operation, LenientCountsWithUnits)
         {"31.4.2011", "1m", "not a date of the calendar: '31.4.2011' (April 2011 has 30 days)"},
         {"31.1.2011", "1m", "28.2.2011"},
         {"1.12.2147483647", "1m", kPastYears + "'1m'"},
+        {"31.4.2011", "0m1d", "not a date of the calendar: '31.4.2011' (April 2011 has 30 days)"},
+        {"31.4.2011", "0y", "not a date of the calendar: '31.4.2011' (April 2011 has 30 days)"},
+        {"31.12.2147483647", "0y1d", kPastYears + "'0y1d'"},
+        {"1.2.2011", "0m306783379w", "23.11.5881500"},
     }, lenient());
 }
 

@@ -20,7 +20,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <memory>
 #include <utility>
 
 #ifdef MDATES_AVX2
@@ -28,6 +27,19 @@
 namespace kernels {
 
 namespace {
+
+// A window holds any line the reader keeps whole, under 4100 bytes. Its
+// starts, and its lines' normal form, are off the stack, where 32 KiB is
+// much of a small stack limit: one of each for each thread, in storage of
+// the thread's own, which glibc makes with the thread (in the room of its
+// stack) or at start. Plain bytes, with nothing to do when the thread
+// ends: an object with a destructor there is registered with the C
+// library at the thread's first block, which glibc cannot do when memory
+// is short but by aborting the program.
+constexpr std::size_t kWindow = 8192;
+static_assert(LineReader::kMaxLine + 4 < kWindow);
+thread_local std::uint32_t window_starts[2 * (kWindow + 8)];
+thread_local char normal_lines[padding::kFront + normal_form::room(kWindow)];
 
 MDATES_BEGIN_AVX2
 
@@ -49,18 +61,14 @@ MDATES_ALWAYS_INLINE std::uint64_t answer_in_batches(const char* p, const char* 
                                                      const operation::Settings& settings, Out& out,
                                                      block_answers::Problems& problems)
 {
-    // A window holds any line the reader keeps whole, under 4100 bytes.
-    // Its starts, and its lines' normal form, are on the heap, not the
-    // stack: 32 KiB is much of a small stack limit, which glibc gives each
-    // thread as its stack too. One for each thread, from its first block
-    // on: one for each call measured half an instruction a line more.
-    constexpr std::size_t kWindow = 8192;
-    static_assert(LineReader::kMaxLine + 4 < kWindow);
-    thread_local const std::unique_ptr<std::uint32_t[]> window_starts(new std::uint32_t[2 * (kWindow + 8)]);
-    thread_local const std::unique_ptr<char[]> normal_lines(new char[padding::kFront + normal_form::room(kWindow)]());
-    std::uint32_t* const starts = window_starts.get();
+    // Their places taken once, as any pointers: the compiler would find
+    // them again from the thread's base at their uses in the loop, about
+    // ten instructions a line in their normal form.
+    std::uint32_t* starts = window_starts;
+    char* normal_text = normal_lines + padding::kFront;
+    asm("" : "+r"(starts), "+r"(normal_text));
     std::uint32_t* const normal_starts = starts + kWindow + 8;
-    const char* const normal = normal_lines.get() + padding::kFront;
+    const char* const normal = normal_text;
     const shape_table::Table& shapes = shape_table::kTable;
     bool crowded = true;         // of lines, the last window
     bool in_normal_form = false;  // the last window, read so
@@ -76,7 +84,7 @@ MDATES_ALWAYS_INLINE std::uint64_t answer_in_batches(const char* p, const char* 
         // form from the first batch that leaves a line in a window worth it,
         // and in the windows after it, which are nearly always alike.
         auto to_normal_form = [&](std::size_t from) {
-            char* to = normal_lines.get() + padding::kFront + (from == 0 ? 0 : normal_starts[from]);
+            char* to = normal_text + (from == 0 ? 0 : normal_starts[from]);
             for (std::size_t k = from; k < lines; ++k) {
                 normal_starts[k] = static_cast<std::uint32_t>(to - normal);
                 to = normal_form::write_line(p + starts[k], starts[k + 1] - starts[k] - 1, to);
