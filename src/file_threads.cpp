@@ -131,7 +131,10 @@ private:
                 stop();
                 return;
             }
-            slot.free.notify_one();
+            // Every thread waiting for this slot: with fewer slots than
+            // threads (memory short) two may wait for it, and only the one
+            // of the next block can go on.
+            slot.free.notify_all();
         }
     }
 
