@@ -382,8 +382,10 @@ constexpr char* write_year(char* out, std::int32_t y, std::size_t digits) noexce
     return write_unsigned(out, year);
 }
 
-// Any date in any format, a field at a time (see write_date).
-constexpr char* write_any_date(char* out, Tdmy t, Format format) noexcept
+// Any date in any format, a field at a time (see write_date). Out of line,
+// though not cold: inlined into write_date, the lines of formats and of
+// units, which write only common dates, took some 40 instructions more.
+MDATES_NOINLINE constexpr char* write_any_date(char* out, Tdmy t, Format format) noexcept
 {
     const bool small_fields = static_cast<std::uint32_t>(t.m) < 100 && static_cast<std::uint32_t>(t.d) < 100;
     if (format.notation == Notation::iso && small_fields) {
