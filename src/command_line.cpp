@@ -54,13 +54,12 @@ int run_operands(const std::vector<std::string_view>& operands, const operation:
     return diagnostics::kDone;
 }
 
-// Whether the call may name the date of the clock: a file may, anywhere;
-// of the operands, one that is a word of it (today, yesterday, tomorrow).
-// The clock is read only then: with the time zone's file, reading it costs
-// about a twentieth of a call.
+// Whether an operand names the date of the clock (today, yesterday,
+// tomorrow). The clock is read for the call only then, and for a file at
+// its first line that names it: with the time zone's file, reading it
+// costs about a twentieth of a call.
 bool names_today(const options::Call& call)
 {
-    if (!call.files.empty()) return true;
     for (const std::string_view operand : call.operands)
         if (operand == operation::detail::kToday || operand == operation::detail::kYesterday ||
             operand == operation::detail::kTomorrow)
@@ -73,6 +72,7 @@ operation::Settings settings_of(const options::Call& call)
 {
     operation::Settings settings{call.lenient, call.signed_interval, call.output,
                                  names_today(call) ? local_date() : Tdmy{}, call.units};
+    if (!call.files.empty()) settings.clock = local_date_once;
     settings.format = call.format.get();
     settings.input_formats = call.input_formats;
     if (settings.output == operation::Output::format) settings.format_room = settings.format->room();

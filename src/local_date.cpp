@@ -13,3 +13,9 @@ Tdmy local_date()
 #endif
     return Tdmy{local.tm_mday, local.tm_mon + 1, local.tm_year + 1900};
 }
+
+Tdmy local_date_once()
+{
+    static const Tdmy date = local_date();  // initialised once, however many threads ask at once
+    return date;
+}

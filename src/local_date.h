@@ -7,3 +7,8 @@
 // day, month and year in this calendar: from 1.3.1900 to 28.2.2100 the
 // civil calendar's days are this calendar's.
 Tdmy local_date();
+
+// The same, read at the first call of the process, from any thread, and
+// given again at every later one: the date of a call that reads it only
+// when an operation names it.
+Tdmy local_date_once();

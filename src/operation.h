@@ -129,10 +129,13 @@ MDATES_NOINLINE inline std::size_t day_word(const char* p, const char* end, cons
 {
     if (p == end || (*p != 't' && *p != 'y')) return 0;
     const std::string_view field = field_at(p, end);
-    if (field == kToday) date = settings.today;
-    else if (field == kYesterday) date = settings.today - 1;
-    else if (field == kTomorrow) date = settings.today + 1;
+    std::int32_t from_today;
+    if (field == kToday) from_today = 0;
+    else if (field == kYesterday) from_today = -1;
+    else if (field == kTomorrow) from_today = 1;
     else return 0;
+    const Tdmy today = settings.clock ? settings.clock() : settings.today;
+    date = from_today == 0 ? today : today + from_today;
     return field.size();
 }
 

@@ -25,8 +25,10 @@ struct Settings {
     bool signed_interval = false;  // from DATE1 to DATE2: negative when DATE2 is earlier
     Output output = Output::as_given;
     // The date that "today" stands for, read from the clock once for the
-    // call, before any operation that may name it; "yesterday" and
-    // "tomorrow" are the days either side of it.
+    // call, before any operation that may name it, or, when `clock` is set,
+    // what that gives at the first operation that names it (so that a file
+    // whose lines do not costs no reading of the clock and the time zone);
+    // "yesterday" and "tomorrow" are the days either side of it.
     Tdmy today{};
     // -u: each interval in these units, between dates of the calendar,
     // lenient or not; none: in days.
@@ -38,6 +40,9 @@ struct Settings {
     // The most bytes that writing a date by any of these formats touches
     // (DateFormat::room), 0 with none: a result may need that much room.
     std::size_t format_room = 0;
+    // The clock that `today` is read from instead, when set: the same date
+    // at every call, from any thread.
+    Tdmy (*clock)() = nullptr;
 
     // Whether any date is read or written by a format.
     constexpr bool formats() const noexcept { return output == Output::format || !input_formats.empty(); }

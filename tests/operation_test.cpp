@@ -229,6 +229,30 @@ TEST(Operation, TodayIsADateOfTheClock)
     EXPECT_EQ(operand_result("yesterday", new_year), "31.12.2026");
 }
 
+// A file's lines read the clock through the settings' clock, and only a
+// line that names its date asks it: the others cost no reading of the
+// clock or the time zone.
+int clock_reads = 0;
+Tdmy counted_clock()
+{
+    ++clock_reads;
+    return Tdmy{1, 1, 2027};
+}
+
+TEST(Operation, TheClockIsAskedOnlyByALineThatNamesIt)
+{
+    Settings settings = strict();
+    settings.clock = counted_clock;
+    clock_reads = 0;
+    EXPECT_EQ(line_result("1.2.2011 5", settings), "6.2.2011");
+    EXPECT_EQ(line_result("toady 5", settings), "not a date: 'toady' (expected D.M.Y or YYYY-MM-DD)");
+    EXPECT_EQ(clock_reads, 0);
+    EXPECT_EQ(line_result("yesterday tomorrow", settings), "2");
+    EXPECT_EQ(line_result("today 1", settings), "2.1.2027");
+    EXPECT_EQ(line_result("today", settings), "1.1.2027");
+    EXPECT_EQ(clock_reads, 4);
+}
+
 // A date alone is written again as a moved one is: in its notation and
 // padding, or as -I and --dmy ask; off the calendar it is refused, or with
 // -l written as it stands.
