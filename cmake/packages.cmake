@@ -14,8 +14,11 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "day arithmetic on calendar dates")
 set(CPACK_PACKAGE_DESCRIPTION
 "mdates counts the days between two dates and moves a date by a number of
 days, in a calendar with a leap year every fourth year and no century rule.
-It runs as a console dialogue, or from a shell or a script with dates as
-operands or a file of operations, one result a line.")
+Counts may be in years, months, weeks and days, intervals written in them,
+and sequences of dates made; dates are read and written as d.m.y,
+YYYY-MM-DD or a strftime-like format. It runs as a console dialogue, or
+from a shell or a script with dates as operands or a file of operations,
+one result a line.")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_STRIP_FILES ON)
 # For deb_layout.cmake, which CPack runs.
@@ -44,7 +47,9 @@ else()
     set(CPACK_DEBIAN_DEV_DESCRIPTION "The date type of mdates and its text, header-only C++20: the interval
 between two dates and a date moved by a number of days, in a calendar with
 a leap year every fourth year and no century rule, and dates read from and
-written to text as d.m.y or YYYY-MM-DD. Everything is inline and constexpr.
+written to text as d.m.y or YYYY-MM-DD; calendar months, weekdays and ISO
+weeks, and formats like strftime's and strptime's. Everything is inline
+and constexpr.
 .
 The package holds the headers, a CMake package (find_package(mdates)
 and the target mdates::mdates) and mdates.pc for pkg-config.")
