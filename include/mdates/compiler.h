@@ -21,8 +21,9 @@
 #define MDATES_ALWAYS_INLINE inline
 #endif
 
-// For a hot loop with a single caller: inlined there, it would leave the
-// compiler too little room to inline the loop's own steps.
+// Out of line though not cold: for code that a hot loop calls, or may
+// call, which inlined there would leave the compiler too little room to
+// inline the loop's own steps.
 #if defined(__GNUC__)
 #define MDATES_NOINLINE [[gnu::noinline]]
 #elif defined(_MSC_VER)
