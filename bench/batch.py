@@ -545,6 +545,37 @@ def positive(text):
     return value
 
 
+def say_against(name, times, ours, peer):
+    """The fastest and median of each of ours and of the peer on `name`
+    (times keyed by (name, who)), then the peer's time over each of ours,
+    against the target of 10."""
+    fast = {k: min(v) for k, v in times.items()}
+    mid = {k: statistics.median(v) for k, v in times.items()}
+    say(f"  {name}")
+    for who in list(ours) + [peer]:
+        say(f"    {who:12} {ms(fast[(name, who)])} {ms(mid[(name, who)])}")
+    for who in ours:
+        r = fast[(name, peer)] / fast[(name, who)]
+        m = mid[(name, peer)] / mid[(name, who)]
+        say(f"    {peer} / {who:12} {r:6.1f} ({m:.1f})   target >= 10: {'met' if r >= 10 else 'MISSED'}")
+
+
+def run_in_folder(prefix, tmpdir, work):
+    """work(folder) in a temporary folder, removed after it, also when
+    stopped by a signal; the exit status: 1 after a Failure, said."""
+    for s in (signal.SIGTERM, signal.SIGHUP):
+        signal.signal(s, lambda number, frame: sys.exit(128 + number))
+    try:
+        with tempfile.TemporaryDirectory(prefix=prefix, dir=tmpdir) as folder:
+            work(folder)
+    except Failure as problem:
+        note(str(problem))
+        return 1
+    except KeyboardInterrupt:
+        return 130
+    return 0
+
+
 def main():
     parser = argparse.ArgumentParser(description="Files of operations: mdates -f against the machine,"
                                                  " dateutils and Python.")
@@ -566,24 +597,16 @@ def main():
     if args.skip - set(SECTIONS):
         parser.error(f"--skip: unknown section {', '.join(sorted(args.skip - set(SECTIONS)))}")
 
-    # Stopped by a signal, the files are removed all the same.
-    for s in (signal.SIGTERM, signal.SIGHUP):
-        signal.signal(s, lambda number, frame: sys.exit(128 + number))
-    try:
-        with tempfile.TemporaryDirectory(prefix="mdates-batch-", dir=args.tmpdir) as folder:
-            bench = Bench(args, folder)
-            bench.describe()
-            bench.check()
-            bench.times()
-            for section in ("threads", "memory", "single", "callgrind"):
-                if section not in args.skip:
-                    getattr(bench, section)()
-    except Failure as problem:
-        note(str(problem))
-        return 1
-    except KeyboardInterrupt:
-        return 130
-    return 0
+    def work(folder):
+        bench = Bench(args, folder)
+        bench.describe()
+        bench.check()
+        bench.times()
+        for section in ("threads", "memory", "single", "callgrind"):
+            if section not in args.skip:
+                getattr(bench, section)()
+
+    return run_in_folder("mdates-batch-", args.tmpdir, work)
 
 
 if __name__ == "__main__":

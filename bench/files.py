@@ -44,19 +44,14 @@ import random
 import shutil
 import statistics
 import sys
-import tempfile
 import time
 from datetime import date, timedelta
 
-from batch import Failure, ms, note, say
+from batch import Failure, dmy, ms, run_in_folder, say
 
 # A variation: its name, what it does to a line of the plain file (fields:
 # the two texts of the line), and whether it gives the plain file's results.
 FIRST, LAST = date(1901, 1, 1), date(2099, 12, 31)
-
-
-def dmy(d, year_digits=0):
-    return f"{d.day}.{d.month}.{d.year:0{year_digits}d}"
 
 
 def plain_lines(lines, kind, rng):
@@ -236,14 +231,13 @@ def main():
     args = parser.parse_args()
     skip = set(filter(None, args.skip.split(",")))
     mdates = os.path.abspath(os.path.join(args.build, "mdates"))
-    if not os.path.exists(mdates):
-        raise Failure(f"no program at {mdates}")
     if args.before:
         args.before = os.path.abspath(args.before)
-        if not os.path.exists(args.before):
-            raise Failure(f"no program at {args.before}")
-    folder = tempfile.mkdtemp(prefix="mdates-files-", dir=args.tmpdir)
-    try:
+
+    def work(folder):
+        for program in filter(None, (mdates, args.before)):
+            if not os.path.exists(program):
+                raise Failure(f"no program at {program}")
         rng = random.Random(2026)
         if "forms" not in skip:
             forms(mdates, folder, args, rng)
@@ -251,8 +245,8 @@ def main():
             threads(mdates, folder, args, rng)
         if "start" not in skip:
             start(mdates, folder, args)
-    finally:
-        shutil.rmtree(folder)
+
+    return run_in_folder("mdates-files-", args.tmpdir, work)
 
 
 def forms(mdates, folder, args, rng):
@@ -339,8 +333,4 @@ def start(mdates, folder, args):
 
 
 if __name__ == "__main__":
-    try:
-        main()
-    except Failure as e:
-        note(str(e))
-        sys.exit(1)
+    sys.exit(main())

@@ -23,12 +23,10 @@ import argparse
 import os
 import random
 import shutil
-import statistics
 import sys
-import tempfile
 from datetime import date
 
-from batch import Failure, ms, note, output_of, rounds_of, say
+from batch import Failure, output_of, positive, rounds_of, run_in_folder, say, say_against
 
 CHECKED = 1000
 WRITTEN = "%a %d %b %Y"
@@ -95,25 +93,10 @@ class Bench:
             runs[(name, "mdates")] = ours
             runs[(name, "dconv")] = theirs
         times = rounds_of(runs, self.args.rounds)
-        fast = {k: min(v) for k, v in times.items()}
-        mid = {k: statistics.median(v) for k, v in times.items()}
         say(f"{self.args.lines:,} lines a file, {self.args.rounds} interleaved rounds: fastest, median")
         for name in self.runs:
-            say(f"  {name}")
-            for who in ("mdates -j 1", "mdates", "dconv"):
-                say(f"    {who:12} {ms(fast[(name, who)])} {ms(mid[(name, who)])}")
-            for who in ("mdates -j 1", "mdates"):
-                r = fast[(name, "dconv")] / fast[(name, who)]
-                m = mid[(name, "dconv")] / mid[(name, who)]
-                say(f"    dconv / {who:12} {r:6.1f} ({m:.1f})   target >= 10: {'met' if r >= 10 else 'MISSED'}")
+            say_against(name, times, ("mdates -j 1", "mdates"), "dconv")
         say(f"  the commands: {' | '.join(' '.join(o[0]) for o, _ in self.runs.values())}")
-
-
-def positive(text):
-    value = int(text.replace(",", "").replace("_", ""))
-    if value <= 0:
-        raise argparse.ArgumentTypeError(f"not a positive number: {text}")
-    return value
 
 
 def main():
@@ -123,17 +106,13 @@ def main():
     parser.add_argument("--rounds", type=positive, default=7, help="interleaved rounds (default 7)")
     parser.add_argument("--tmpdir", help="where the files go (default the system's; about 25 MB)")
     args = parser.parse_args()
-    try:
-        with tempfile.TemporaryDirectory(prefix="mdates-formats-", dir=args.tmpdir) as folder:
-            bench = Bench(args, folder)
-            bench.check()
-            bench.times()
-    except Failure as problem:
-        note(str(problem))
-        return 1
-    except KeyboardInterrupt:
-        return 130
-    return 0
+
+    def work(folder):
+        bench = Bench(args, folder)
+        bench.check()
+        bench.times()
+
+    return run_in_folder("mdates-formats-", args.tmpdir, work)
 
 
 if __name__ == "__main__":

@@ -31,12 +31,10 @@ import os
 import random
 import re
 import shutil
-import statistics
 import sys
-import tempfile
 from datetime import date
 
-from batch import Failure, ms, note, output_of, rounds_of, say
+from batch import Failure, dmy, output_of, positive, rounds_of, run_in_folder, say, say_against
 
 try:
     from dateutil.relativedelta import relativedelta
@@ -45,10 +43,6 @@ except ImportError:
 
 CHECKED = 1000
 SEQ_FIRST, SEQ_LAST = date(2000, 1, 1), date(2999, 12, 31)
-
-
-def dmy(d):
-    return f"{d.day}.{d.month}.{d.year}"
 
 
 def write_files(folder, lines):
@@ -146,27 +140,11 @@ class Bench:
             runs[(name, "mdates")] = ours
             runs[(name, "dateutils")] = theirs
         times = rounds_of(runs, self.args.rounds)
-        fast = {k: min(v) for k, v in times.items()}
-        mid = {k: statistics.median(v) for k, v in times.items()}
         say(f"{self.args.lines:,} lines a file, {self.args.rounds} interleaved rounds: fastest, median;"
             f" --seq writes {self.seq_lines[0]:,} dates, dseq {self.seq_lines[1]:,}")
-        for name, (ours, theirs) in self.runs.items():
-            say(f"  {name}")
-            whose = [who for who in ("mdates -j 1", "mdates") if (name, who) in fast]
-            for who in whose + ["dateutils"]:
-                say(f"    {who:12} {ms(fast[(name, who)])} {ms(mid[(name, who)])}")
-            for who in whose:
-                r = fast[(name, "dateutils")] / fast[(name, who)]
-                m = mid[(name, "dateutils")] / mid[(name, who)]
-                say(f"    dateutils / {who:12} {r:6.1f} ({m:.1f})   target >= 10: {'met' if r >= 10 else 'MISSED'}")
+        for name in self.runs:
+            say_against(name, times, [who for who in ("mdates -j 1", "mdates") if (name, who) in times], "dateutils")
         say(f"  the commands: {' | '.join(' '.join(o[0]) for o, _ in self.runs.values())}")
-
-
-def positive(text):
-    value = int(text.replace(",", "").replace("_", ""))
-    if value <= 0:
-        raise argparse.ArgumentTypeError(f"not a positive number: {text}")
-    return value
 
 
 def main():
@@ -176,17 +154,13 @@ def main():
     parser.add_argument("--rounds", type=positive, default=7, help="interleaved rounds (default 7)")
     parser.add_argument("--tmpdir", help="where the files go (default the system's; about 100 MB)")
     args = parser.parse_args()
-    try:
-        with tempfile.TemporaryDirectory(prefix="mdates-units-", dir=args.tmpdir) as folder:
-            bench = Bench(args, folder)
-            bench.check()
-            bench.times()
-    except Failure as problem:
-        note(str(problem))
-        return 1
-    except KeyboardInterrupt:
-        return 130
-    return 0
+
+    def work(folder):
+        bench = Bench(args, folder)
+        bench.check()
+        bench.times()
+
+    return run_in_folder("mdates-units-", args.tmpdir, work)
 
 
 if __name__ == "__main__":

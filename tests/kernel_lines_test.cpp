@@ -5,6 +5,7 @@
 #include "line_answers.h"
 #include "line_reader.h"
 #include "operation.h"
+#include "random_lines.h"
 #include "result_text.h"
 
 #include <mdates/date_text.h>
@@ -127,14 +128,7 @@ void check_kernel(const kernels::Kernel& kernel)
     const Settings strict{false, false, Output::as_given, kToday};
     const Settings lenient{true, true, Output::as_given, kToday};
     for (int i = 0; i < 100000; ++i) {
-        std::string line;
-        if (i % 10 == 0) {
-            for (int k = rng() % 30; k > 0; --k) line += static_cast<char>(rng() % 256);
-        } else {
-            for (int k = 1 + rng() % 10; k > 0; --k) line += pieces[rng() % std::size(pieces)];
-        }
-        const auto newline = line.find('\n');
-        if (newline != std::string::npos) line.resize(newline);  // one line
+        const std::string line = random_lines::line(rng, i, pieces, 10);
         expect_as_general(kernel, line, i % 2 ? strict : lenient, false);
     }
 }

@@ -3,6 +3,7 @@
 // padded blocks, at the end of a block too, with and without -u, -s, -l.
 #include "line_reader.h"
 #include "operation.h"
+#include "random_lines.h"
 #include "result_text.h"
 #include "unit_lines.h"
 #include "unit_text.h"
@@ -105,14 +106,7 @@ TEST(UnitLines, AnswersAsTheGeneralPath)
                                   "\r", "y", "m", "w", "d", "x", "0000", "99999999", "\n", "\x80"};
     const std::vector<Settings> settings = all_settings();
     for (int i = 0; i < 100000; ++i) {
-        std::string line;
-        if (i % 10 == 0) {
-            for (int k = rng() % 30; k > 0; --k) line += static_cast<char>(rng() % 256);
-        } else {
-            for (int k = 1 + rng() % 12; k > 0; --k) line += pieces[rng() % std::size(pieces)];
-        }
-        const auto newline = line.find('\n');
-        if (newline != std::string::npos) line.resize(newline);  // one line
+        const std::string line = random_lines::line(rng, i, pieces, 12);
         expect_as_general(line, settings[rng() % settings.size()], false);
     }
 }

@@ -186,6 +186,20 @@ MDATES_ALWAYS_INLINE const char* answer_fields(const char* p, std::size_t length
     return p + length + 1;
 }
 
+// The length of the line at p, before its line feed, and the stops of its
+// fields: false when its line feed is not within its first 32 bytes, or
+// lies past what was read (`limit`).
+template <class Bytes>
+MDATES_ALWAYS_INLINE bool find_line(const char* p, const char* limit, std::size_t& length, Stops& stops) noexcept
+{
+    const line_bytes::Masks masks = Bytes::masks(p);
+    if (masks.newline == 0) return false;
+    length = static_cast<std::size_t>(std::countr_zero(masks.newline));
+    if (p + length >= limit) return false;
+    stops = Stops{masks.non_digit | ~std::uint64_t{0} << length};
+    return true;
+}
+
 }  // namespace detail
 
 // The line at p, ending before `limit`, when it is of a common shape:
@@ -197,11 +211,9 @@ MDATES_ALWAYS_INLINE const char* answer(const char* p, const char* limit, char*&
                                         const operation::Settings& settings) noexcept
 {
     using namespace detail;
-    const line_bytes::Masks masks = Bytes::masks(p);
-    if (masks.newline == 0) return nullptr;
-    const auto length = static_cast<std::size_t>(std::countr_zero(masks.newline));
-    if (p + length >= limit) return nullptr;  // a line feed past what was read
-    const Stops stops{masks.non_digit | ~std::uint64_t{0} << length};
+    std::size_t length;
+    Stops stops;
+    if (!find_line<Bytes>(p, limit, length, stops)) return nullptr;
     if (const char* next = answer_fields<false>(p, length, stops, out, settings)) [[likely]]
         return next;
     return answer_fields<true>(p, length, stops, out, settings);
@@ -214,11 +226,10 @@ MDATES_ALWAYS_INLINE const char* answer_wide(const char* p, const char* limit, c
                                              const operation::Settings& settings) noexcept
 {
     using namespace detail;
-    const line_bytes::Masks masks = Bytes::masks(p);
-    if (masks.newline == 0) return nullptr;
-    const auto length = static_cast<std::size_t>(std::countr_zero(masks.newline));
-    if (p + length >= limit) return nullptr;
-    return answer_fields<true>(p, length, Stops{masks.non_digit | ~std::uint64_t{0} << length}, out, settings);
+    std::size_t length;
+    Stops stops;
+    if (!find_line<Bytes>(p, limit, length, stops)) return nullptr;
+    return answer_fields<true>(p, length, stops, out, settings);
 }
 
 }  // namespace single_line
