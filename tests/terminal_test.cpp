@@ -559,17 +559,35 @@ TEST(Terminal, UnmarkedPasteAtThePauseLeavesNothingForTheShell)
     }
 }
 
+// A paste in pieces, as a terminal that marks pastes sends it.
+struct PastedPieces {
+    const char* what;
+    std::vector<std::string> pieces;  // a pause of three quiet times after each but the last
+};
+
+// After a pass, at its first entry or, at_pause, at the pause after it,
+// the pieces pasted with their pauses; false when the program did not
+// ask for marked pastes.
+bool paste_after_a_pass(Terminal& t, const PastedPieces& c, bool at_pause)
+{
+    enter_pass(t, "1 2 2011\r", "5 3 2011\r");
+    if (at_pause) to_the_pause(t);
+    t.read_until(kPasteOn);
+    if (failed()) return false;
+    for (std::size_t k = 0; k < c.pieces.size(); ++k) {
+        if (k > 0) std::this_thread::sleep_for(3 * std::chrono::milliseconds(console::kQuietMs));
+        EXPECT_TRUE(t.paste(c.pieces[k], c.pieces[k].size())) << c.what;
+    }
+    return true;
+}
+
 // A terminal that marks pastes, as asked: a marked paste is one key, read
 // to its end marker however long the pauses within it, and an Escape in
 // it is no Escape key.
 TEST(Terminal, MarkedPasteIsOneKeyWhateverItsPauses)
 {
     const std::string start(kPasteStart), end(kPasteEnd);
-    struct Case {
-        const char* what;
-        std::vector<std::string> pieces;  // a pause of three quiet times after each but the last
-    };
-    const Case cases[] = {
+    const PastedPieces cases[] = {
         {"pauses inside", {start + "12.3.2011\r", "1 1 2011\r", pasted_text(20000) + end}},
         {"the end marker split", {start + pasted_text(5000) + "\x1b[20", "1~"}},
         {"markers' beginnings inside", {start + "\x1b[20\x1b[2\x1b\x1b[200", "1 1 2011\x1b[201" + end}},
@@ -578,14 +596,7 @@ TEST(Terminal, MarkedPasteIsOneKeyWhateverItsPauses)
     for (const bool at_pause : {false, true}) {
         for (const auto& c : cases) {
             Terminal t("xterm");
-            enter_pass(t, "1 2 2011\r", "5 3 2011\r");
-            if (at_pause) to_the_pause(t);
-            t.read_until(kPasteOn);
-            if (failed()) return;
-            for (std::size_t k = 0; k < c.pieces.size(); ++k) {
-                if (k > 0) std::this_thread::sleep_for(3 * std::chrono::milliseconds(console::kQuietMs));
-                EXPECT_TRUE(t.paste(c.pieces[k], c.pieces[k].size())) << c.what;
-            }
+            if (!paste_after_a_pass(t, c, at_pause)) return;
             if (at_pause) expect_nothing_for_the_shell(t, c.what);
             else expect_clean_entry(t, c.what);
             if (failed()) return;
@@ -602,11 +613,7 @@ TEST(Terminal, OpenPasteEndsAtAQuietGap)
 {
     static_assert(3 * console::kQuietMs < console::kOpenPasteQuietMs);
     const std::string start(kPasteStart);
-    struct Case {
-        const char* what;
-        std::vector<std::string> pieces;  // a pause of three quiet times after each but the last
-    };
-    const Case cases[] = {
+    const PastedPieces cases[] = {
         {"the start marker alone", {start}},
         {"no end marker", {start + "12.3.2011\r", "1 1 2011\r", pasted_text(5000)}},
         {"an end marker cut short", {start + "1 1 2011\r\x1b[201"}},
@@ -615,14 +622,7 @@ TEST(Terminal, OpenPasteEndsAtAQuietGap)
     for (const bool at_pause : {false, true}) {
         for (const auto& c : cases) {
             Terminal t("xterm");
-            enter_pass(t, "1 2 2011\r", "5 3 2011\r");
-            if (at_pause) to_the_pause(t);
-            t.read_until(kPasteOn);
-            if (failed()) return;
-            for (std::size_t k = 0; k < c.pieces.size(); ++k) {
-                if (k > 0) std::this_thread::sleep_for(3 * std::chrono::milliseconds(console::kQuietMs));
-                EXPECT_TRUE(t.paste(c.pieces[k], c.pieces[k].size())) << c.what;
-            }
+            if (!paste_after_a_pass(t, c, at_pause)) return;
             if (at_pause) {
                 expect_nothing_for_the_shell(t, c.what);
             } else {
@@ -654,7 +654,7 @@ public:
     {
         run("kill-server");
         if (tty_ >= 0) close(tty_);
-        for (const char* name : {"/PASTED", "/DONE", "/paste"}) unlink((dir_ + name).c_str());
+        for (const char* name : {"/PASTED", "/DONE", "/paste", "/socket"}) unlink((dir_ + name).c_str());
         rmdir(dir_.c_str());
     }
 
