@@ -246,6 +246,7 @@ Ran run(int fd, std::uint64_t base, std::uint64_t size, const char* name, const 
     if (!blocks) return {kNoThreads, 0, true};
     out.flush();  // what is there from before goes first
     system_io::enlarge_pipe(system_io::kStandardOutput, kPipe);
+    system_io::share_one_heap();
     // The writer, on a thread of its own, so that writing goes on while
     // the blocks after are answered; and as many threads to answer them as
     // the system gives, up to jobs with this one.

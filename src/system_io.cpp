@@ -16,6 +16,9 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pthread.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -84,6 +87,8 @@ bool position(int fd, std::uint64_t& offset) noexcept
 bool seek(int fd, std::uint64_t offset) noexcept { return _lseeki64(fd, static_cast<__int64>(offset), SEEK_SET) >= 0; }
 
 void enlarge_pipe(int, std::size_t) noexcept {}
+
+void share_one_heap() noexcept {}
 
 namespace {
 struct Start {
@@ -241,6 +246,13 @@ void enlarge_pipe([[maybe_unused]] int fd, [[maybe_unused]] std::size_t size) no
     struct stat st;
     if (fstat(fd, &st) == 0 && S_ISFIFO(st.st_mode) && ::fcntl(fd, F_GETPIPE_SZ) < static_cast<int>(size))
         ::fcntl(fd, F_SETPIPE_SZ, static_cast<int>(size));
+#endif
+}
+
+void share_one_heap() noexcept
+{
+#ifdef __GLIBC__
+    mallopt(M_ARENA_MAX, 1);
 #endif
 }
 

@@ -49,6 +49,14 @@ bool regular_file_size(int fd, std::uint64_t& size) noexcept;
 // it (Linux); otherwise nothing.
 void enlarge_pipe(int fd, std::size_t size) noexcept;
 
+// Threads started after this take their memory from the program's one
+// heap. glibc otherwise gives a thread that finds the heap in use one of
+// its own, with 64 MiB of address space set aside: under a limit of the
+// address space whether that fails, and a block's memory with it, then
+// depends on how the threads meet. The threads of a file allocate little.
+// Elsewhere, nothing.
+void share_one_heap() noexcept;
+
 // A thread with a stack of its own size, rather than the system's, which
 // glibc takes from the stack limit (8 MiB, most often): the threads of a
 // file need little, and many large stacks are much of the memory a
