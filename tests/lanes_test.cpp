@@ -87,7 +87,7 @@ std::array<std::string, 8> date_texts(const Lanes8& d, const Lanes8& m, const La
 {
     const calendar_lanes::Dates t{load(d), load(m), load(y)};
     const text_lanes::DateDigits digits = text_lanes::date_digits(t);
-    if (iso) return texts_of(text_lanes::iso_texts(digits));
+    if (iso) return texts_of(text_lanes::iso_texts(t, digits));
     batch::detail::Fields f{};
     Lanes8 word;
     for (unsigned i = 0; i < 8; ++i)
@@ -230,15 +230,32 @@ TEST_F(Lanes, IntervalTextsAsTheNumbers)
     });
 }
 
-// Dates of the years 0 to 9999 in ISO and in D.M.Y, with the padding of
-// first dates of every number of digits, as write_date writes them.
+// Dates in ISO and in D.M.Y, with the padding of first dates of every
+// number of digits, as write_date writes them: of the years 0 to 9999,
+// where the batch's first dates lie, and of any year its shifts reach,
+// with every number of digits and either sign, mixed in one batch or
+// not.
 TEST_F(Lanes, DateTextsAsWriteDate)
 {
     std::mt19937 rng(44);
-    for (int round = 0; round < 100000; ++round) {
+    auto year = [&rng](unsigned kind) {
+        const std::int32_t top[] = {10000, 1000, 100, 10, 100000, text_lanes::kMaxYear + 1};
+        const auto y = static_cast<std::int32_t>(rng() % static_cast<std::uint32_t>(top[kind % 6]));
+        return kind >= 6 ? -y : y;
+    };
+    for (int round = 0; round < 200000; ++round) {
         Lanes8 d, m, y, dd, md, yd, fd, fm, fy;
+        // A batch of years of one kind, of 0 to 9999 in the first half,
+        // and of mixed kinds in a third of the second; the years at the
+        // edges of each number of digits first.
+        const unsigned kind = round < 100000 ? rng() % 2 : rng() % 12;
+        const bool mixed = round >= 100000 && round % 3 == 0;
         for (unsigned i = 0; i < 8; ++i) {
-            y[i] = static_cast<std::int32_t>(rng() % (rng() % 2 ? 10000 : 1000));
+            constexpr std::int32_t kEdges[] = {0,     1,      9,      10,     99,      100,    999, 1000, 9999,
+                                               10000, 99999, 100000, -1,     -9999,   -10000, -99999, -100000,
+                                               text_lanes::kMaxYear, -text_lanes::kMaxYear};
+            const auto edge = static_cast<std::size_t>(round) * 8 + i;
+            y[i] = edge < std::size(kEdges) * 8 ? kEdges[edge / 8] : year(mixed ? static_cast<unsigned>(rng() % 12) : kind);
             m[i] = 1 + static_cast<std::int32_t>(rng() % 12);
             d[i] = 1 + static_cast<std::int32_t>(rng() % mdates::last_day_of_month(y[i], m[i]));
             dd[i] = 1 + static_cast<std::int32_t>(rng() % 2);

@@ -203,18 +203,6 @@ MDATES_ALWAYS_INLINE Padding padding(const Fields& f) noexcept
     return p;
 }
 
-// What the batch leaves to the writing: the dates written apart.
-struct Results {
-    alignas(32) std::int32_t day[kLines];
-    alignas(32) std::int32_t month[kLines];
-    alignas(32) std::int32_t year[kLines];
-    alignas(32) std::int32_t two_digits[kLines];
-    alignas(32) std::int32_t year_digits[kLines];
-    std::uint32_t apart = 0;  // bit i: line i's date is written by date_text::write_date
-    std::uint32_t taken = 0;  // bit i: line i has a shape of the table, its dates on the calendar or not
-};
-
-
 // The intervals' texts, and the lanes whose second dates are on the
 // calendar.
 MDATES_ALWAYS_INLINE __m256i intervals(const Fields& f, __m256i first, const operation::Settings& settings,
@@ -226,13 +214,15 @@ MDATES_ALWAYS_INLINE __m256i intervals(const Fields& f, __m256i first, const ope
     return on_calendar(f.other_day, f.other_month, f.other_year);
 }
 
-// The shifts' texts, with the dates to be written apart.
-MDATES_ALWAYS_INLINE void shifts(const Fields& f, __m256i first, const operation::Settings& settings, Results& r,
-                                 Texts& t) noexcept
+// The shifts' texts. The dates of a COUNT of eight digits from dates of
+// the years 0 to 9999 lie within the days of the lanes (kLaneDays), and
+// their years within text_lanes::kMaxYear.
+static_assert(std::int64_t{99999999} + calendar_lanes::day_number(31, 12, 9999) < calendar_lanes::kLaneDays &&
+              -std::int64_t{9999999} + calendar_lanes::day_number(1, 1, 0) > -calendar_lanes::kLaneDays);
+
+MDATES_ALWAYS_INLINE Texts shifts(const Fields& f, __m256i first, const operation::Settings& settings) noexcept
 {
     const Dates d = from_day_number(_mm256_add_epi32(first, f.count));
-    r.apart = bits_of(_mm256_or_si256(_mm256_cmpgt_epi32(d.year, k32<9999>()),
-                                      _mm256_cmpgt_epi32(_mm256_setzero_si256(), d.year)));
     // In the notation given, or as the settings ask; each only when a line
     // is written in it.
     const __m256i iso = settings.output == operation::Output::iso   ? k32<-1>()
@@ -240,33 +230,25 @@ MDATES_ALWAYS_INLINE void shifts(const Fields& f, __m256i first, const operation
                                                                     : _mm256_srai_epi32(_mm256_slli_epi32(f.word, 2), 31);
     const std::uint32_t iso_lines = bits_of(iso);
     const DateDigits digits = date_digits(d);
-    if (iso_lines == (1u << kLines) - 1) {
-        t = iso_texts(digits);
-    } else {
-        const Padding given = padding(f);
-        t = iso_lines == 0 ? dmy_texts(d, digits, given) : blend(dmy_texts(d, digits, given), iso_texts(digits), iso);
-    }
-    if (r.apart != 0) [[unlikely]] {
-        const Padding given = padding(f);
-        store(r.day, d.day);
-        store(r.month, d.month);
-        store(r.year, d.year);
-        store(r.two_digits, given.two_digits);
-        store(r.year_digits, given.year_digits);
-    }
+    if (iso_lines == (1u << kLines) - 1) return iso_texts(d, digits);
+    const Padding given = padding(f);
+    return iso_lines == 0 ? dmy_texts(d, digits, given)
+                          : blend(dmy_texts(d, digits, given), iso_texts(d, digits), iso);
 }
 
 // The results of the lines, and the lines taken whose dates are on the
-// calendar: for eight intervals, eight shifts, or both.
-MDATES_ALWAYS_INLINE std::uint32_t compute(const Read& read, const operation::Settings& settings, Results& r,
-                                           LineTexts& texts) noexcept
+// calendar: for eight intervals, eight shifts, or both; into `taken`, the
+// lines of a shape of the table, their dates on the calendar or not (bit
+// i for line i).
+MDATES_ALWAYS_INLINE std::uint32_t compute(const Read& read, const operation::Settings& settings,
+                                           std::uint32_t& taken, LineTexts& texts) noexcept
 {
     constexpr std::uint32_t kAll = (1u << kLines) - 1;
     const Fields f = fields(read);
     const __m256i first = day_number(f.day, f.month, f.year);
     const __m256i valid = on_calendar(f.day, f.month, f.year);
     const __m256i interval_lanes = _mm256_srai_epi32(_mm256_slli_epi32(f.word, 1), 31);
-    const std::uint32_t taken = r.taken = taken_lines(f);
+    taken = taken_lines(f);
     const std::uint32_t interval_lines = bits_of(interval_lanes);
     Texts t;
     if (interval_lines == kAll) {
@@ -275,15 +257,11 @@ MDATES_ALWAYS_INLINE std::uint32_t compute(const Read& read, const operation::Se
         return taken & bits_of(_mm256_and_si256(valid, other));
     }
     if (interval_lines == 0) {
-        shifts(f, first, settings, r, t);
-        texts = joined(t);
+        texts = joined(shifts(f, first, settings));
         return taken & bits_of(valid);
     }
-    Texts of_intervals;
-    const __m256i other = intervals(f, first, settings, of_intervals);
-    shifts(f, first, settings, r, t);
-    r.apart &= ~interval_lines;
-    texts = joined(blend(t, of_intervals, interval_lanes));
+    const __m256i other = intervals(f, first, settings, t);
+    texts = joined(blend(shifts(f, first, settings), t, interval_lanes));
     return taken & bits_of(_mm256_and_si256(valid, _mm256_or_si256(other, _mm256_xor_si256(interval_lanes,
                                                                                            k32<-1>()))));
 }
@@ -298,19 +276,6 @@ MDATES_ALWAYS_INLINE __m128i line_text(const LineTexts& texts, unsigned i) noexc
 MDATES_ALWAYS_INLINE void put(char* out, __m128i text) noexcept
 {
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out), text);
-}
-
-// Line i's date of the years past 0 to 9999, and its line feed.
-MDATES_NOINLINE inline char* write_apart(char* out, const Read& read, const Results& r, unsigned i,
-                                         const operation::Settings& settings) noexcept
-{
-    const bool iso = settings.output == operation::Output::iso ||
-                     (settings.output == operation::Output::as_given && (read.word[i] & shape_table::kIso) != 0);
-    const date_text::Format format(iso ? date_text::Notation::iso : date_text::Notation::dmy,
-                                   r.two_digits[i] != 0, static_cast<std::uint8_t>(r.year_digits[i]));
-    out = date_text::write_date(out, Tdmy{r.day[i], r.month[i], r.year[i]}, format);
-    *out = '\n';
-    return out + 1;
 }
 
 }  // namespace detail
@@ -340,9 +305,9 @@ MDATES_ALWAYS_INLINE char* answer(const Read& read, char* out, const operation::
                                   Other&& other)
 {
     using namespace detail;
-    Results results;
+    std::uint32_t taken;
     LineTexts texts;
-    const std::uint32_t answered = compute(read, settings, results, texts);
+    const std::uint32_t answered = compute(read, settings, taken, texts);
     // The lengths in 64 bits, each added to the place of output from
     // memory: the compiler would take each out of the vector, which costs
     // more.
@@ -351,7 +316,7 @@ MDATES_ALWAYS_INLINE char* answer(const Read& read, char* out, const operation::
     store(length + 4, _mm256_cvtepi32_epi64(_mm256_extracti128_si256(texts.length, 1)));
     asm("" : "+m"(length));
     char* at = out;
-    if (answered == (1u << kLines) - 1 && results.apart == 0) [[likely]] {
+    if (answered == (1u << kLines) - 1) [[likely]] {
 #pragma GCC unroll 8
         for (unsigned i = 0; i < kLines; ++i) {
             put(at, line_text(texts, i));
@@ -367,9 +332,7 @@ MDATES_ALWAYS_INLINE char* answer(const Read& read, char* out, const operation::
     }
     for (unsigned i = 0; i < kLines; ++i) {
         if (!(answered >> i & 1)) {
-            at = other(i, at, (results.taken >> i & 1) != 0);
-        } else if (results.apart >> i & 1) {
-            at = write_apart(at, read, results, i, settings);
+            at = other(i, at, (taken >> i & 1) != 0);
         } else {
             put(at, _mm_load_si128(reinterpret_cast<const __m128i*>(text[i])));
             at += length[i];

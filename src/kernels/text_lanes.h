@@ -1,7 +1,8 @@
 // The text of the avx2 kernel's batch, eight results at a time: the digits
-// of numbers below 10^4, the texts of intervals and of dates of the years
-// 0 to 9999 in two words of eight bytes a line, and each line's two words
-// joined into the sixteen bytes of one store.
+// of numbers below 10^4, the texts of intervals and of dates (of any year
+// the batch's day numbers reach, six digits and a sign at most) in two
+// words of eight bytes a line, and each line's two words joined into the
+// sixteen bytes of one store.
 //
 // As for calendar_lanes.h, each formula of digits has a scalar twin here,
 // constexpr, checked by static_asserts over its range (the divisions by a
@@ -87,6 +88,57 @@ inline constexpr std::uint32_t kTenThousandsMultiplier = 109951163;
 inline constexpr int kTenThousandsShift = 40;
 static_assert(divides_exactly(10000, kTenThousandsMultiplier, kTenThousandsShift, 100000000));
 
+// The years of the dates of the batch's day numbers, those within
+// calendar_lanes::kLaneDays of 0, have six digits at most.
+inline constexpr std::int32_t kMaxYear = 999999;
+static_assert(calendar_lanes::from_day_number(calendar_lanes::kLaneDays).y <= kMaxYear &&
+              calendar_lanes::from_day_number(-calendar_lanes::kLaneDays).y >= -kMaxYear);
+
+// A year of up to kMaxYear either way as date_text::write_year writes it,
+// with at least `digits` digits (up to 4), and then the byte `after`, in
+// the low bytes of a word, the first lowest; year_length says how many.
+// Its six digits are those of its ten thousands and of the rest.
+constexpr std::uint64_t year_word(std::int32_t y, std::int32_t digits, char after) noexcept
+{
+    const auto magnitude = static_cast<std::uint32_t>(y < 0 ? -y : y);
+    const auto high = static_cast<std::uint32_t>(std::uint64_t{magnitude} * kTenThousandsMultiplier >> kTenThousandsShift);
+    const std::uint64_t six = two_digits(high) | std::uint64_t{four_digits(magnitude - 10000 * high)} << 16;
+    const auto length = static_cast<std::int32_t>(decimal_digits(magnitude)) > digits
+                            ? static_cast<std::int32_t>(decimal_digits(magnitude)) : digits;
+    const int negative = y < 0;
+    return (six >> (8 * (6 - length))) << (8 * negative) | (negative ? std::uint64_t{'-'} : 0) |
+           std::uint64_t{static_cast<unsigned char>(after)} << (8 * (negative + length));
+}
+
+constexpr std::int32_t year_length(std::int32_t y, std::int32_t digits) noexcept
+{
+    const auto magnitude = static_cast<std::uint32_t>(y < 0 ? -y : y);
+    const auto length = static_cast<std::int32_t>(decimal_digits(magnitude));
+    return (y < 0) + (length > digits ? length : digits) + 1;
+}
+
+// Every year of up to two digits and around each power of ten, either
+// way, with each padding.
+static_assert([] {
+    auto as_written = [](std::int32_t y, std::int32_t digits) {
+        char text[16] = {};
+        char* end = date_text::detail::write_year(text, y, static_cast<std::size_t>(digits));
+        *end++ = '!';
+        std::uint64_t word = 0;
+        for (int k = 0; k < 8; ++k) word |= std::uint64_t{static_cast<unsigned char>(text[k])} << (8 * k);
+        return word == year_word(y, digits, '!') && end - text == year_length(y, digits);
+    };
+    for (std::int32_t digits = 0; digits <= 4; ++digits) {
+        for (std::int32_t y = -100; y <= 100; ++y)
+            if (!as_written(y, digits)) return false;
+        for (std::int32_t power = 1000; power <= 100000; power *= 10)
+            for (const std::int32_t y : {power - 1, power, power + 1, 3 * power + 7})
+                if (!as_written(y, digits) || !as_written(-y, digits)) return false;
+        if (!as_written(kMaxYear, digits) || !as_written(-kMaxYear, digits)) return false;
+    }
+    return true;
+}());
+
 // The padding of a D.M.Y date as read, from the digits of its fields and
 // their values: a field of two digits or more has a leading zero when its
 // value lies below 10 to the power of its digits less one. One in the day
@@ -156,6 +208,19 @@ MDATES_ALWAYS_INLINE __m256i four_digits(__m256i x) noexcept
     return two_digits_each(hundreds_and_rest(x));
 }
 
+// decimal_digits, in each lane, of numbers of up to `most` digits: 1, and
+// one for each power of ten reached (a lane of -1 taken away).
+template <int most>
+MDATES_ALWAYS_INLINE __m256i decimal_digits_each(__m256i x) noexcept
+{
+    static_assert(most >= 2 && most <= 8);
+    constexpr std::int32_t kNines[] = {9, 99, 999, 9999, 99999, 999999, 9999999};
+    __m256i reached = _mm256_cmpgt_epi32(x, _mm256_set1_epi32(kNines[0]));
+#pragma GCC unroll 8
+    for (int k = 1; k < most - 1; ++k) reached = _mm256_add_epi32(reached, _mm256_cmpgt_epi32(x, _mm256_set1_epi32(kNines[k])));
+    return _mm256_sub_epi32(k32<1>(), reached);
+}
+
 // Each line's text in two words of eight bytes, of which the first
 // `length` bytes are its, for each: for an interval its number and then
 // the line feed, for a shift its date's text up to the year and then the
@@ -195,13 +260,7 @@ MDATES_ALWAYS_INLINE Texts interval_texts(__m256i n) noexcept
     const __m256i magnitude = _mm256_abs_epi32(n);
     const __m256i high = calendar_lanes::multiply_high<kTenThousandsShift>(magnitude, kTenThousandsMultiplier);
     const __m256i low = _mm256_sub_epi32(magnitude, _mm256_mullo_epi32(high, k32<10000>()));
-    // decimal_digits: 1, and a digit for each power of ten it reaches.
-    const __m256i length = _mm256_sub_epi32(
-        _mm256_sub_epi32(_mm256_sub_epi32(k32<1>(), _mm256_cmpgt_epi32(magnitude, k32<9>())),
-                         _mm256_add_epi32(_mm256_cmpgt_epi32(magnitude, k32<99>()), _mm256_cmpgt_epi32(magnitude, k32<999>()))),
-        _mm256_add_epi32(_mm256_add_epi32(_mm256_cmpgt_epi32(magnitude, k32<9999>()), _mm256_cmpgt_epi32(magnitude, k32<99999>())),
-                         _mm256_add_epi32(_mm256_cmpgt_epi32(magnitude, k32<999999>()),
-                                          _mm256_cmpgt_epi32(magnitude, k32<9999999>()))));
+    const __m256i length = decimal_digits_each<8>(magnitude);
     const __m256i negative = _mm256_srli_epi32(n, 31);
     // By line, in 32 bits: the bits of the leading zeros, those of the
     // sign, and the sign.
@@ -220,6 +279,46 @@ MDATES_ALWAYS_INLINE Texts interval_texts(__m256i n) noexcept
     t.first_length = _mm256_add_epi32(length, negative);
     t.second_length = k32<1>();
     return t;
+}
+
+// A year's word from its six digits, the bits of those dropped, the bits
+// of its sign and its sign, and the byte after it and its place.
+MDATES_ALWAYS_INLINE __m256i year_word(__m256i six, __m256i dropped, __m256i sign_bits, __m256i sign, __m256i after,
+                                       __m256i after_bits) noexcept
+{
+    return _mm256_or_si256(_mm256_or_si256(_mm256_sllv_epi64(_mm256_srlv_epi64(six, dropped), sign_bits), sign),
+                           _mm256_sllv_epi64(after, after_bits));
+}
+
+// year_word and year_length, in each lane, the words in the order of
+// words(); digits lanes of 0 to 4.
+MDATES_ALWAYS_INLINE Words year_words(__m256i year, __m256i digits, __m256i after, __m256i& length) noexcept
+{
+    const __m256i magnitude = _mm256_abs_epi32(year);
+    const __m256i high = calendar_lanes::multiply_high<kTenThousandsShift>(magnitude, kTenThousandsMultiplier);
+    const __m256i rest = four_digits(_mm256_sub_epi32(magnitude, _mm256_mullo_epi32(high, k32<10000>())));
+    // The six digits: those of the ten thousands, then the rest's four.
+    const Words six = words(_mm256_or_si256(_mm256_and_si256(two_digits_each(high), k32<0xffff>()),
+                                            _mm256_slli_epi32(rest, 16)),
+                            _mm256_srli_epi32(rest, 16));
+    const __m256i kept = _mm256_max_epi32(decimal_digits_each<6>(magnitude), digits);
+    const __m256i negative = _mm256_srli_epi32(year, 31);
+    const __m256i none = _mm256_setzero_si256();
+    const Words dropped = words(_mm256_slli_epi32(_mm256_sub_epi32(k32<6>(), kept), 3), none);
+    const Words sign_bits = words(_mm256_slli_epi32(negative, 3), none);
+    const Words sign = words(_mm256_and_si256(_mm256_sub_epi32(none, negative), k32<'-'>()), none);
+    const Words after_bits = words(_mm256_slli_epi32(_mm256_add_epi32(kept, negative), 3), none);
+    const Words afters = words(after, none);
+    length = _mm256_add_epi32(_mm256_add_epi32(kept, negative), k32<1>());
+    return {year_word(six.a, dropped.a, sign_bits.a, sign.a, afters.a, after_bits.a),
+            year_word(six.b, dropped.b, sign_bits.b, sign.b, afters.b, after_bits.b)};
+}
+
+// Lanes of -1 where the year has four digits as it is, 1000 to 9999.
+MDATES_ALWAYS_INLINE __m256i four_digit_years(__m256i year) noexcept
+{
+    const __m256i above = _mm256_sub_epi32(year, k32<1000>());
+    return _mm256_cmpeq_epi32(_mm256_min_epu32(above, k32<8999>()), above);
 }
 
 // The padding of the first dates of the lines (two_digit_fields and
@@ -266,34 +365,33 @@ MDATES_ALWAYS_INLINE Texts dmy_texts(const calendar_lanes::Dates& t, const DateD
     texts.first = words(_mm256_or_si256(day_dot, _mm256_sllv_epi32(month_dot, day_dot_bits)),
                         _mm256_srlv_epi32(month_dot, _mm256_sub_epi32(thirty_two, day_dot_bits)));
     texts.first_length = _mm256_add_epi32(_mm256_add_epi32(day_length, month_length), k32<2>());
-    if (bits_of(_mm256_cmpgt_epi32(k32<1000>(), t.year)) == 0) [[likely]] {
+    if (bits_of(four_digit_years(t.year)) == (1u << 8) - 1) [[likely]] {
         // Years of four digits, which no padding lengthens.
         texts.second = words(digits.year, newline);
         texts.second_length = k32<5>();
         return texts;
     }
-    const __m256i year_length = _mm256_max_epi32(
-        padding.year_digits,
-        _mm256_sub_epi32(one, _mm256_add_epi32(_mm256_add_epi32(_mm256_cmpgt_epi32(t.year, k32<9>()),
-                                                                _mm256_cmpgt_epi32(t.year, k32<99>())),
-                                               _mm256_cmpgt_epi32(t.year, k32<999>()))));
-    const __m256i year_bits = _mm256_slli_epi32(year_length, 3);
-    texts.second = words(_mm256_or_si256(_mm256_srlv_epi32(digits.year, _mm256_sub_epi32(thirty_two, year_bits)),
-                                         _mm256_sllv_epi32(newline, year_bits)),
-                         _mm256_srlv_epi32(newline, _mm256_sub_epi32(thirty_two, year_bits)));  // the line feed past four
-    texts.second_length = _mm256_add_epi32(year_length, one);
+    texts.second = year_words(t.year, padding.year_digits, newline, texts.second_length);
     return texts;
 }
 
-// The texts of YYYY-MM-DD dates of the years 0 to 9999: "YYYY-MM-", then
-// "DD" and the line feed.
-MDATES_ALWAYS_INLINE Texts iso_texts(const DateDigits& digits) noexcept
+// The texts of ISO dates: for years of 0 to 9999, "YYYY-MM-", then "DD"
+// and the line feed; for the others, the year of four digits or more and
+// its '-', then "MM-DD" and the line feed.
+MDATES_ALWAYS_INLINE Texts iso_texts(const calendar_lanes::Dates& t, const DateDigits& digits) noexcept
 {
     Texts texts;
-    texts.first = words(digits.year, _mm256_or_si256(k32<'-' | '-' << 24>(), _mm256_slli_epi32(digits.month, 8)));
-    texts.second = words(_mm256_or_si256(digits.day, k32<'\n' << 16>()), _mm256_setzero_si256());
-    texts.first_length = k32<8>();
-    texts.second_length = k32<3>();
+    if (bits_of(_mm256_cmpeq_epi32(_mm256_min_epu32(t.year, k32<9999>()), t.year)) == (1u << 8) - 1) [[likely]] {
+        texts.first = words(digits.year, _mm256_or_si256(k32<'-' | '-' << 24>(), _mm256_slli_epi32(digits.month, 8)));
+        texts.second = words(_mm256_or_si256(digits.day, k32<'\n' << 16>()), _mm256_setzero_si256());
+        texts.first_length = k32<8>();
+        texts.second_length = k32<3>();
+        return texts;
+    }
+    texts.first = year_words(t.year, k32<4>(), k32<'-'>(), texts.first_length);
+    texts.second = words(_mm256_or_si256(_mm256_or_si256(digits.month, k32<'-' << 16>()), _mm256_slli_epi32(digits.day, 24)),
+                         _mm256_or_si256(_mm256_srli_epi32(digits.day, 8), k32<'\n' << 8>()));
+    texts.second_length = k32<6>();
     return texts;
 }
 
