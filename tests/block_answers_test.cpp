@@ -66,6 +66,15 @@ std::string date(std::mt19937& rng)
         return iso;
     }
     char dmy[32];
+    if (rng() % 8 == 0) {  // a year of five digits, with a leading zero or not
+        const int wide = static_cast<int>(rng() % 100000);
+        switch (rng() % 3) {
+        case 0: std::snprintf(dmy, sizeof dmy, "%05d-%02d-%02d", wide, m, d); break;
+        case 1: std::snprintf(dmy, sizeof dmy, "%d.%d.%05d", d, m, wide); break;
+        default: std::snprintf(dmy, sizeof dmy, "%02d.%d.%05d", d, m, wide); break;
+        }
+        return dmy;
+    }
     switch (rng() % 6) {
     case 0: std::snprintf(dmy, sizeof dmy, "%02d.%02d.%04d", d, m, y); break;
     case 1: std::snprintf(dmy, sizeof dmy, "%d.%02d.%d", d, m, y); break;
@@ -154,6 +163,10 @@ TEST(BlockAnswers, EdgesOfABatch)
         {"results before year 0", {"1.1.0 -1", "0000-01-01 -366", "5.3.0 -999999", "1.1.0001 -1000", "01.01.0010 -5000",
                                    "1.3.0999 -9999999", "0999-01-01 -999999"}},
         {"padded years past 9999", {"1.1.0999 99999999", "01.1.0099 12345678", "0999-12-31 9000000"}},
+        {"years of five digits",
+         {"1.2.12011 5.3.12011", "01.02.02011 5", "12011-02-01 -5", "01234-01-01 5", "01234-01-01 1.2.01234",
+          "1.1.99999 99999999", "31.12.99999 1.1.0", "1.1.0 31.12.99999", "29.2.10000 1", "29.2.10001 1",
+          "31.12.99999 -9999999", "1.2.2011 5.3.54321", "10000-02-29 1.1.10000", "1.2.00999 +5"}},
         {"mixed notations", {"1.2.2011 2011-03-05", "2011-02-01 5.3.2011", "01.02.2011 -5", "2011-03-05 40"}},
         {"signed intervals", {"5.3.2011 1.2.2011", "1.2.2011 5.3.2011", "1.1.1 31.12.9999", "31.12.9999 1.1.1"}},
         {"padded D.M.Y shifts", {"01.02.2011 5", "1.02.2011 31", "1.2.0044 5", "1.2.044 5", "1.2.00 1", "1.2.0 1"}},

@@ -78,8 +78,8 @@ std::array<std::string, 8> texts_of(const text_lanes::Texts& t)
 
 std::array<std::string, 8> interval_texts(const Lanes8& n) { return texts_of(text_lanes::interval_texts(load(n))); }
 
-// Shifted dates written as the batch writes them: in ISO, or as D.M.Y with
-// the padding of a first date of the given digits.
+// Shifted dates written as the batch writes them, with the padding of a
+// first date of the given digits: in ISO, or as D.M.Y.
 std::array<std::string, 8> date_texts(const Lanes8& d, const Lanes8& m, const Lanes8& y, bool iso,
                                       const Lanes8& day_digits, const Lanes8& month_digits, const Lanes8& year_digits,
                                       const Lanes8& first_d, const Lanes8& first_m, const Lanes8& first_y,
@@ -87,7 +87,6 @@ std::array<std::string, 8> date_texts(const Lanes8& d, const Lanes8& m, const La
 {
     const calendar_lanes::Dates t{load(d), load(m), load(y)};
     const text_lanes::DateDigits digits = text_lanes::date_digits(t);
-    if (iso) return texts_of(text_lanes::iso_texts(t, digits));
     batch::detail::Fields f{};
     Lanes8 word;
     for (unsigned i = 0; i < 8; ++i)
@@ -100,7 +99,7 @@ std::array<std::string, 8> date_texts(const Lanes8& d, const Lanes8& m, const La
     f.year = load(first_y);
     const text_lanes::Padding p = batch::detail::padding(f);
     padding = {unload(p.two_digits), unload(p.year_digits)};
-    return texts_of(text_lanes::dmy_texts(t, digits, p));
+    return texts_of(iso ? text_lanes::iso_texts(t, digits, p.year_digits) : text_lanes::dmy_texts(t, digits, p));
 }
 
 MDATES_END_AVX2
@@ -140,9 +139,15 @@ TEST_F(Lanes, CalendarAsItsTwins)
             ASSERT_EQ(valid[i] != 0, calendar_lanes::on_calendar(d[i], m[i], y[i])) << d[i] << "." << m[i] << "." << y[i];
     });
 
-    // Every date of the years 0 to 9999, to its day number and back.
+    // Every date of the years 0 to 9999 and 99000 to 99999, and of a
+    // thousand years between, to its day number and back.
+    std::vector<std::int32_t> years;
+    for (std::int32_t y = 0; y < 10000; ++y) years.push_back(y);
+    for (std::int32_t y = 99000; y < 100000; ++y) years.push_back(y);
+    std::mt19937 rng(99999);
+    for (int i = 0; i < 1000; ++i) years.push_back(10000 + static_cast<std::int32_t>(rng() % 89000));
     std::vector<Tdmy> dates;
-    for (std::int32_t y = 0; y < 10000; ++y)
+    for (const std::int32_t y : years)
         for (std::int32_t m = 1; m <= 12; ++m)
             for (std::int32_t d = 1; d <= mdates::last_day_of_month(y, m); ++d) dates.push_back({d, m, y});
     eight_at_a_time(dates, [](const std::array<Tdmy, 8>& t) {
@@ -159,7 +164,8 @@ TEST_F(Lanes, CalendarAsItsTwins)
 
 // The day numbers of the shifts the batch makes, from a date of the years
 // 0 to 9999 by a COUNT of up to six digits, all of them, and random ones to
-// the ends of the range, which a COUNT of eight digits reaches.
+// the ends of the range, which a COUNT of eight digits from years of five
+// reaches.
 TEST_F(Lanes, DatesOfDayNumbersAsTheirTwin)
 {
     std::vector<std::int32_t> days;
@@ -205,20 +211,21 @@ TEST_F(Lanes, DivisionsAsTheirTwins)
     });
 }
 
-// The intervals of the years 0 to 9999 either way, as write_number writes
-// them: every power of ten at its edges up to seven digits, and random
-// ones.
+// The intervals of the years 0 to 99999 as write_number writes them, as
+// the batch takes them: every power of ten at its edges, and random ones,
+// either way up to kMostNegativeText and past it the other.
 TEST_F(Lanes, IntervalTextsAsTheNumbers)
 {
-    std::vector<std::int32_t> n{9999999, -9999999};
-    for (std::int32_t power = 1; power <= 1000000; power *= 10)
+    std::vector<std::int32_t> n{99999999, 9999999, text_lanes::kMostNegativeText};
+    for (std::int32_t power = 1; power <= 10000000; power *= 10)
         for (const std::int32_t x : {power - 1, power, power + 1}) n.insert(n.end(), {x, -x});
     n.push_back(static_cast<std::int32_t>(text_lanes::kLongestInterval));
-    n.push_back(static_cast<std::int32_t>(-text_lanes::kLongestInterval));
     std::mt19937 rng(37);
-    for (int i = 0; i < 200000; ++i)
-        n.push_back(static_cast<std::int32_t>(rng() % (2 * text_lanes::kLongestInterval + 1)) -
-                    static_cast<std::int32_t>(text_lanes::kLongestInterval));
+    for (int i = 0; i < 200000; ++i) {
+        const auto x = static_cast<std::int32_t>(rng() % (text_lanes::kLongestInterval + 1));
+        n.push_back(x > -text_lanes::kMostNegativeText && i % 2 ? -(x % 10000000) : x);
+    }
+    std::erase_if(n, [](std::int32_t x) { return x < text_lanes::kMostNegativeText; });
     eight_at_a_time(n, [](const Lanes8& x) {
         const auto texts = interval_texts(x);
         for (unsigned i = 0; i < 8; ++i) {
@@ -260,23 +267,24 @@ TEST_F(Lanes, DateTextsAsWriteDate)
             d[i] = 1 + static_cast<std::int32_t>(rng() % mdates::last_day_of_month(y[i], m[i]));
             dd[i] = 1 + static_cast<std::int32_t>(rng() % 2);
             md[i] = 1 + static_cast<std::int32_t>(rng() % 2);
-            yd[i] = 1 + static_cast<std::int32_t>(rng() % 4);
+            yd[i] = 1 + static_cast<std::int32_t>(rng() % (rng() % 4 == 0 ? 5 : 4));
             fd[i] = static_cast<std::int32_t>(rng() % (dd[i] == 1 ? 10 : 100));
             fm[i] = static_cast<std::int32_t>(rng() % (md[i] == 1 ? 10 : 100));
-            fy[i] = static_cast<std::int32_t>(rng() % (yd[i] == 1 ? 10 : yd[i] == 2 ? 100 : yd[i] == 3 ? 1000 : 10000));
+            constexpr std::uint32_t kYearsOf[] = {1, 10, 100, 1000, 10000, 100000};  // by digits
+            fy[i] = static_cast<std::int32_t>(rng() % kYearsOf[yd[i]]);
         }
         for (const bool iso : {false, true}) {
             std::array<Lanes8, 2> padding{};
             const auto texts = date_texts(d, m, y, iso, dd, md, yd, fd, fm, fy, padding);
             for (unsigned i = 0; i < 8; ++i) {
-                date_text::Format format(date_text::Notation::iso);
-                if (!iso) {
-                    const bool two = text_lanes::two_digit_fields(fd[i], dd[i], fm[i], md[i]);
-                    const auto year_digits = static_cast<std::uint8_t>(text_lanes::kept_year_digits(fy[i], yd[i]));
-                    ASSERT_EQ(padding[0][i] != 0, two);
-                    ASSERT_EQ(padding[1][i], year_digits);
-                    format = date_text::Format(date_text::Notation::dmy, two, year_digits);
-                }
+                // An ISO year keeps the digits of a first date only past
+                // four.
+                const bool two = text_lanes::two_digit_fields(fd[i], dd[i], fm[i], md[i]);
+                const auto year_digits = static_cast<std::uint8_t>(text_lanes::kept_year_digits(fy[i], yd[i]));
+                ASSERT_EQ(padding[0][i] != 0, two);
+                ASSERT_EQ(padding[1][i], year_digits);
+                const date_text::Format format = iso ? date_text::Format(date_text::Notation::iso, false, year_digits)
+                                                     : date_text::Format(date_text::Notation::dmy, two, year_digits);
                 char want[date_text::kMaxDateText + 1];
                 char* end = date_text::write_date(want, Tdmy{d[i], m[i], y[i]}, format);
                 *end++ = '\n';

@@ -16,7 +16,7 @@
 // path, and fuzzed). It takes dates of the calendar only, whose results
 // are the same whether the settings are lenient or not: a shift from such
 // a date by a COUNT of eight digits stays within the years and is exact
-// either way, and an interval of the years 0 to 9999 is far from the
+// either way, and an interval of the years 0 to 99999 is far from the
 // lenient limit of 2147483647.
 #pragma once
 
@@ -95,6 +95,11 @@ struct Read {
     // less than making it of eight registers.
     alignas(32) std::uint32_t word[kLines];
     alignas(32) std::uint32_t wrong[kLines];
+    // The ten thousands of the years of five digits, the first date's in
+    // the low 16 bits, the second's in the high, when any line has a wide
+    // shape (kWide); 0 in the others.
+    alignas(32) std::uint32_t wide[kLines];
+    bool any_wide;
 };
 
 // Line i, of `length` bytes before its line feed at p, as
@@ -124,12 +129,30 @@ MDATES_ALWAYS_INLINE void read_line(const shape_table::Table& shapes, const char
     read.word[i] = shape.word;
 }
 
+// The ten thousands of line i's years, read again in a batch with a line
+// of a wide shape: apart from read_line, whose loop of eight lines keeps
+// its constants in registers only with no branch in it. A shape that is
+// not wide, and the shape of no line, gather none.
+MDATES_NOINLINE inline void read_wide(const shape_table::Table& shapes, const char* p, std::uint32_t length, Read& read,
+                                      unsigned i) noexcept
+{
+    const line_bytes::Avx2Bytes bytes = line_bytes::classify(p);
+    std::uint32_t other;
+    const Shape& shape = shapes.at_home(_bzhi_u32(bytes.non_digit, length + 1), other);
+    const __m256i wide =
+        _mm256_shuffle_epi8(bytes.values, _mm256_load_si256(reinterpret_cast<const __m256i*>(shape.gather_wide)));
+    const __m128i pairs = _mm_maddubs_epi16(_mm_or_si128(_mm256_castsi256_si128(wide), _mm256_extracti128_si256(wide, 1)),
+                                            _mm_set1_epi16(0x010a));
+    read.wide[i] = static_cast<std::uint32_t>(_mm_cvtsi128_si32(pairs));
+}
+
 // The numbers' fields, each for the eight lines, in 32-bit lanes.
 struct Fields {
     __m256i day, month, year;  // of the first date
     __m256i other_day, other_month, other_year, count;
     __m256i plus, minus;  // lanes of -1 where the COUNT has that sign
     __m256i word, wrong;  // as Read has them
+    bool wide;            // a line has a year of five digits
 };
 
 // Lines i and i + 4 as read, in the halves of a vector.
@@ -174,6 +197,13 @@ MDATES_ALWAYS_INLINE Fields fields(const Read& read) noexcept
     const __m256i high = _mm256_madd_epi16(_mm256_sub_epi32(c2, sign), hundred_one);
     const __m256i count = _mm256_add_epi32(_mm256_mullo_epi32(high, k32<10000>()), f.other_year);
     f.count = _mm256_sub_epi32(_mm256_xor_si256(count, f.minus), f.minus);
+    // The ten thousands of years of five digits; a COUNT has none.
+    f.wide = read.any_wide;
+    if (f.wide) [[unlikely]] {
+        const __m256i top = _mm256_load_si256(reinterpret_cast<const __m256i*>(read.wide));
+        f.year = _mm256_add_epi32(f.year, _mm256_mullo_epi32(_mm256_and_si256(top, low), k32<10000>()));
+        f.other_year = _mm256_add_epi32(f.other_year, _mm256_mullo_epi32(_mm256_srli_epi32(top, 16), k32<10000>()));
+    }
     return f;
 }
 
@@ -204,20 +234,23 @@ MDATES_ALWAYS_INLINE Padding padding(const Fields& f) noexcept
 }
 
 // The intervals' texts, and the lanes whose second dates are on the
-// calendar.
+// calendar; into `left`, the lines whose text is longer than a word, which
+// the batch leaves (bit i for line i).
 MDATES_ALWAYS_INLINE __m256i intervals(const Fields& f, __m256i first, const operation::Settings& settings,
-                                       Texts& t) noexcept
+                                       Texts& t, std::uint32_t& left) noexcept
 {
     __m256i n = _mm256_sub_epi32(day_number(f.other_day, f.other_month, f.other_year), first);
+    left = 0;
     if (!settings.signed_interval) n = _mm256_abs_epi32(n);
+    else if (f.wide) [[unlikely]] left = bits_of(_mm256_cmpgt_epi32(k32<text_lanes::kMostNegativeText>(), n));
     t = interval_texts(n);
     return on_calendar(f.other_day, f.other_month, f.other_year);
 }
 
 // The shifts' texts. The dates of a COUNT of eight digits from dates of
-// the years 0 to 9999 lie within the days of the lanes (kLaneDays), and
+// the years 0 to 99999 lie within the days of the lanes (kLaneDays), and
 // their years within text_lanes::kMaxYear.
-static_assert(std::int64_t{99999999} + calendar_lanes::day_number(31, 12, 9999) < calendar_lanes::kLaneDays &&
+static_assert(std::int64_t{99999999} + calendar_lanes::day_number(31, 12, 99999) < calendar_lanes::kLaneDays &&
               -std::int64_t{9999999} + calendar_lanes::day_number(1, 1, 0) > -calendar_lanes::kLaneDays);
 
 MDATES_ALWAYS_INLINE Texts shifts(const Fields& f, __m256i first, const operation::Settings& settings) noexcept
@@ -230,10 +263,13 @@ MDATES_ALWAYS_INLINE Texts shifts(const Fields& f, __m256i first, const operatio
                                                                     : _mm256_srai_epi32(_mm256_slli_epi32(f.word, 2), 31);
     const std::uint32_t iso_lines = bits_of(iso);
     const DateDigits digits = date_digits(d);
-    if (iso_lines == (1u << kLines) - 1) return iso_texts(d, digits);
+    // An ISO year is padded only past four digits, which only a first date
+    // of a wide shape has.
+    if (iso_lines == (1u << kLines) - 1)
+        return iso_texts(d, digits, f.wide ? padding(f).year_digits : _mm256_setzero_si256());
     const Padding given = padding(f);
     return iso_lines == 0 ? dmy_texts(d, digits, given)
-                          : blend(dmy_texts(d, digits, given), iso_texts(d, digits), iso);
+                          : blend(dmy_texts(d, digits, given), iso_texts(d, digits, given.year_digits), iso);
 }
 
 // The results of the lines, and the lines taken whose dates are on the
@@ -251,16 +287,19 @@ MDATES_ALWAYS_INLINE std::uint32_t compute(const Read& read, const operation::Se
     taken = taken_lines(f);
     const std::uint32_t interval_lines = bits_of(interval_lanes);
     Texts t;
+    std::uint32_t left;
     if (interval_lines == kAll) {
-        const __m256i other = intervals(f, first, settings, t);
+        const __m256i other = intervals(f, first, settings, t, left);
         texts = joined(t);
+        taken &= ~left;
         return taken & bits_of(_mm256_and_si256(valid, other));
     }
     if (interval_lines == 0) {
         texts = joined(shifts(f, first, settings));
         return taken & bits_of(valid);
     }
-    const __m256i other = intervals(f, first, settings, t);
+    const __m256i other = intervals(f, first, settings, t, left);
+    taken &= ~(left & interval_lines);
     texts = joined(blend(shifts(f, first, settings), t, interval_lanes));
     return taken & bits_of(_mm256_and_si256(valid, _mm256_or_si256(other, _mm256_xor_si256(interval_lanes,
                                                                                            k32<-1>()))));
@@ -291,6 +330,11 @@ MDATES_ALWAYS_INLINE void read(const shape_table::Table& shapes, const char* bas
 #pragma GCC unroll 8
     for (unsigned i = 0; i < kLines; ++i)
         detail::read_line(shapes, base + starts[i], starts[i + 1] - starts[i] - 1, read, i);
+    const __m256i words = _mm256_load_si256(reinterpret_cast<const __m256i*>(read.word));
+    read.any_wide = !_mm256_testz_si256(words, k32<shape_table::kWide>());
+    if (read.any_wide) [[unlikely]]
+        for (unsigned i = 0; i < kLines; ++i)
+            detail::read_wide(shapes, base + starts[i], starts[i + 1] - starts[i] - 1, read, i);
 }
 
 // Answers the eight lines read, at out, in order: each line the batch

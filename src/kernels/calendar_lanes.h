@@ -1,6 +1,6 @@
 // The calendar of the avx2 kernel's batch, eight dates at a time, a date in
 // each 32-bit lane: whether a date is on the calendar, its day number, and
-// the date of a day number, for the years 0 to 9999 that the batch reads.
+// the date of a day number, for the years 0 to 99999 that the batch reads.
 //
 // Each lane formula has a scalar twin here, constexpr, that computes what
 // every lane does, with the range it holds for; static_asserts check each
@@ -50,7 +50,7 @@ inline constexpr MonthEnds kMonthEnds = [] {
 }();
 
 // Whether d.m.y is on the calendar, for d and m of 0 to 99 and y of 0 to
-// 9999: February has a day more in years divisible by 4, and a month from
+// 99999: February has a day more in years divisible by 4, and a month from
 // 13 on has no days (the table is read by the month's low four bits).
 constexpr bool on_calendar(std::int32_t d, std::int32_t m, std::int32_t y) noexcept
 {
@@ -88,10 +88,10 @@ static_assert([] {
     return before == 366;
 }());
 
-// The day number of a date of the calendar of the years 0 to 9999: 1 on
+// The day number of a date of the calendar of the years 0 to 99999: 1 on
 // 1 March of year 0, counted in years from March, so that January and
 // February are the last months of the year before and every fourth year
-// ends with a leap day. Below 3.66 10^6.
+// ends with a leap day. Below 3.66 10^7.
 constexpr std::int32_t day_number(std::int32_t d, std::int32_t m, std::int32_t y) noexcept
 {
     const std::int32_t years = y - (m < 3);
@@ -114,6 +114,7 @@ constexpr bool day_numbers_as_the_date_type(std::int32_t first_year, std::int32_
 static_assert(day_number(1, 3, 0) == 1);
 static_assert(day_numbers_as_the_date_type(0, 8));
 static_assert(day_numbers_as_the_date_type(9992, 8));
+static_assert(day_numbers_as_the_date_type(99992, 8));
 
 // The date of a day number z (as day_number counts them) within kLaneDays
 // of 0. The days are counted from a year -kYears, a multiple of 4, so that
@@ -123,7 +124,7 @@ static_assert(day_numbers_as_the_date_type(9992, 8));
 // short years of a cycle first. n / 1461 is a multiplication, exact for n
 // below 6.9 10^9. The month from March is (5 day + 2) / 153, which
 // (535 day + 331) / 2^14 gives for the days 0 to 365.
-inline constexpr std::int32_t kLaneDays = 110000000;
+inline constexpr std::int32_t kLaneDays = 140000000;
 inline constexpr std::int32_t kYears = 400000;
 inline constexpr std::int32_t kDays = kYears / 4 * 1461;
 inline constexpr std::uint32_t kCycleMultiplier = 1505149388;

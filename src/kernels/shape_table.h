@@ -32,6 +32,10 @@ struct Shape {
     // digits' places (0x80: none), one after the other: one shuffle of 32.
     alignas(32) std::uint8_t gather_low[16];
     alignas(16) std::uint8_t gather_high[16];
+    // The same for the places 16 to 31: the ten thousands of a year of
+    // five digits, the first date's at place 17, the second's at 19
+    // (kWide; batch.h alone reads them).
+    alignas(32) std::uint8_t gather_wide[32];
     std::uint32_t key;             // the mask of its lines (Table), never 0; 0 for the shape of no line
     std::uint32_t separator_bits;  // the separators checked against `separators`
     std::uint8_t interval;         // DATE DATE, else DATE COUNT
@@ -42,15 +46,19 @@ struct Shape {
     std::uint8_t day_at, month_at, year_at;              // where its fields start
     // The shape in a word, for eight lines at a time (batch.h): the
     // digits of the first date's day, month and year in the bits of
-    // kDayDigits, kMonthDigits and kYearDigits (none for YYYY-MM-DD), and
-    // kIso, kInterval, and kSigned for a COUNT's sign.
+    // kDayDigits, kMonthDigits and kYearDigits (for YYYY-MM-DD, the year's
+    // five or none), and kIso, kInterval, kSigned for a COUNT's sign and
+    // kWide for a year of five digits.
     std::uint32_t word;
 };
 
 static_assert(offsetof(Shape, gather_high) == offsetof(Shape, gather_low) + 16);
 
 inline constexpr int kDayDigits = 8, kMonthDigits = 10, kYearDigits = 12;  // 2, 2 and 3 bits from there
-inline constexpr std::uint32_t kSigned = 1u << 28, kIso = 1u << 29, kInterval = 1u << 30;
+inline constexpr std::uint32_t kWide = 1u << 27, kSigned = 1u << 28, kIso = 1u << 29, kInterval = 1u << 30;
+// The places of the ten thousands of the years of the first date and of
+// the second, each the units of a pair of its own.
+inline constexpr int kFirstWidePlace = 17, kSecondWidePlace = 19;
 
 // A COUNT has up to eight digits, in the places 8 to 15, or up to seven
 // after a sign, which goes to place 8: there the multiply-add of the
@@ -65,7 +73,8 @@ inline constexpr int kMinus = 10 * static_cast<unsigned char>('-' - '0');
 namespace detail {
 
 // A line's shape as it is built: its bytes, a digit as the place it goes
-// to (0 to 15) and anything else as itself.
+// to (0 to 15, or 16 to 31 for the ten thousands of a year) and anything
+// else as itself.
 struct Layout {
     int bytes[40] = {};  // -1 - c for a separator c, or the digit's place
     int size = 0;
@@ -83,12 +92,21 @@ struct Layout {
     constexpr int at() const { return size; }
 };
 
-// D.M.Y with fields of d, m and y digits, or YYYY-MM-DD (d = 0), into the
-// places from `first` on: day, month, year (2, 2, 4).
+// D.M.Y with fields of d, m and y digits, or YYYY-MM-DD (d = 0) with a
+// year of y digits, into the places from `first` on: day, month, year
+// (2, 2, 4); a year's fifth digit from the end, its ten thousands, to its
+// wide place.
+constexpr void add_year(Layout& line, int y, int first)
+{
+    if (y == 5) line.bytes[line.size++] = first == 0 ? kFirstWidePlace : kSecondWidePlace;
+    line.digits(y < 4 ? y : 4, first + 7);
+}
+
 constexpr void add_date(Layout& line, int d, int m, int y, int first, bool record)
 {
     if (d == 0) {
-        line.digits(4, first + 7);
+        if (record) line.shape.year_digits = static_cast<std::uint8_t>(y == 5 ? 5 : 0);
+        add_year(line, y, first);
         line.separator('-');
         line.digits(2, first + 3);
         line.separator('-');
@@ -111,20 +129,22 @@ constexpr void add_date(Layout& line, int d, int m, int y, int first, bool recor
         line.shape.year_at = static_cast<std::uint8_t>(line.at());
         line.shape.year_digits = static_cast<std::uint8_t>(y);
     }
-    line.digits(y, first + 7);
+    add_year(line, y, first);
 }
 
 struct DateShape {
     int d, m, y;  // d = 0: ISO
 };
 
-// ISO, then D.M.Y of every length of field.
-inline constexpr int kDateShapes = 17;
+// ISO with years of four and five digits, then D.M.Y of every length of
+// field, its year of one to five digits.
+inline constexpr int kYearShapes = 5;
+inline constexpr int kDateShapes = 2 + 2 * 2 * kYearShapes;
 constexpr DateShape date_shape(int i)
 {
-    if (i == 0) return {0, 0, 0};
-    --i;
-    return {1 + i / 8, 1 + i / 4 % 2, 1 + i % 4};
+    if (i < 2) return {0, 0, 4 + i};
+    i -= 2;
+    return {1 + i / (2 * kYearShapes), 1 + i / kYearShapes % 2, 1 + i % kYearShapes};
 }
 
 // A line's shape from its layout, with its line feed: its key, separators,
@@ -135,13 +155,18 @@ constexpr Shape finished(Layout line, bool iso)
     Shape shape = line.shape;
     shape.iso = iso;
     shape.word = (shape.iso ? kIso : 0) | (shape.interval ? kInterval : 0) | (shape.sign_at != 0 ? kSigned : 0);
-    if (!shape.iso)
-        shape.word |= std::uint32_t{shape.day_digits} << kDayDigits | std::uint32_t{shape.month_digits} << kMonthDigits |
-                      std::uint32_t{shape.year_digits} << kYearDigits;
+    shape.word |= std::uint32_t{shape.day_digits} << kDayDigits | std::uint32_t{shape.month_digits} << kMonthDigits |
+                  std::uint32_t{shape.year_digits} << kYearDigits;
     for (int i = 0; i < 16; ++i) shape.gather_low[i] = shape.gather_high[i] = 0x80;
+    for (std::uint8_t& g : shape.gather_wide) g = 0x80;
     std::uint32_t key = 0;
     for (int i = 0; i < line.at(); ++i) {
         const int b = line.bytes[i];
+        if (b >= 16) {
+            shape.gather_wide[(i < 16 ? 0 : 16) + b - 16] = static_cast<std::uint8_t>(i % 16);
+            shape.word |= kWide;
+            continue;
+        }
         if (b >= 0) {
             (i < 16 ? shape.gather_low : shape.gather_high)[b] = static_cast<std::uint8_t>(i % 16);
             continue;
@@ -188,7 +213,7 @@ public:
         return shape;
     }
 
-    static constexpr std::size_t kShapes = 864;
+    static constexpr std::size_t kShapes = 1189;  // as many as the constructor makes, with the shape of no line
     std::size_t shapes() const noexcept { return count_; }
 
 private:
@@ -226,10 +251,11 @@ constexpr Table::Table()
     for (char& c : none.separators) c = '\t';
     none.separator_bits = ~std::uint32_t{0};
     for (int i = 0; i < 16; ++i) none.gather_low[i] = none.gather_high[i] = 0x80;
+    for (std::uint8_t& g : none.gather_wide) g = 0x80;
 
     for (int f = 0; f < kDateShapes; ++f) {
         const DateShape first = date_shape(f);
-        const bool four = first.d == 0 || first.y == 4;
+        const bool four = first.y == 4;
         auto keep = [&](const Layout& line, bool four_digits) {
             if (line.at() + 1 > 32) return;  // with its line feed, past the first 32 bytes
             common[count_] = four_digits;
@@ -242,7 +268,7 @@ constexpr Table::Table()
             line.separator(' ');
             add_date(line, second.d, second.m, second.y, 8, false);
             line.shape.interval = 1;
-            keep(line, four && (second.d == 0 || second.y == 4));
+            keep(line, four && second.y == 4);
         }
         for (const int sign : {0, 1}) {
             const int gathered = sign ? kSignedCountDigits : kCountDigits;
@@ -303,7 +329,7 @@ MDATES_ALWAYS_INLINE const char* answer(const Table& shapes, const char* p, cons
     if (p + length >= limit) return nullptr;
     const std::uint32_t key = bytes.non_digit & static_cast<std::uint32_t>((std::uint64_t{2} << length) - 1);
     const Shape* shape = shapes.find(key);
-    if (!shape) return nullptr;
+    if (!shape || (shape->word & kWide) != 0) return nullptr;  // a year of five digits: the batch's alone
 
     // Every separator as the shape has it, a tab taken for a blank.
     const __m256i same = _mm256_cmpeq_epi8(line_bytes::tabs_as_blanks(bytes),

@@ -80,10 +80,13 @@ static_assert([] {
     return decimal_digits(99999999) == 8;
 }());
 
-// The interval of dates of the years 0 to 9999 farthest apart, and the
+// The interval of dates of the years 0 to 99999 farthest apart, and the
 // ten thousands of a magnitude up to 10^8: x 109951163 / 2^40.
-inline constexpr std::int64_t kLongestInterval = mdates::days_between(Tdmy{1, 1, 0}, Tdmy{31, 12, 9999});
-static_assert(kLongestInterval < 10000000);
+inline constexpr std::int64_t kLongestInterval = mdates::days_between(Tdmy{1, 1, 0}, Tdmy{31, 12, 99999});
+static_assert(kLongestInterval < 100000000);
+// The most a negative interval's text may be, its sign and seven digits
+// in a word; the batch leaves those past it to the path of a line.
+inline constexpr std::int32_t kMostNegativeText = -9999999;
 inline constexpr std::uint32_t kTenThousandsMultiplier = 109951163;
 inline constexpr int kTenThousandsShift = 40;
 static_assert(divides_exactly(10000, kTenThousandsMultiplier, kTenThousandsShift, 100000000));
@@ -95,7 +98,7 @@ static_assert(calendar_lanes::from_day_number(calendar_lanes::kLaneDays).y <= kM
               calendar_lanes::from_day_number(-calendar_lanes::kLaneDays).y >= -kMaxYear);
 
 // A year of up to kMaxYear either way as date_text::write_year writes it,
-// with at least `digits` digits (up to 4), and then the byte `after`, in
+// with at least `digits` digits (up to 5), and then the byte `after`, in
 // the low bytes of a word, the first lowest; year_length says how many.
 // Its six digits are those of its ten thousands and of the rest.
 constexpr std::uint64_t year_word(std::int32_t y, std::int32_t digits, char after) noexcept
@@ -128,7 +131,7 @@ static_assert([] {
         for (int k = 0; k < 8; ++k) word |= std::uint64_t{static_cast<unsigned char>(text[k])} << (8 * k);
         return word == year_word(y, digits, '!') && end - text == year_length(y, digits);
     };
-    for (std::int32_t digits = 0; digits <= 4; ++digits) {
+    for (std::int32_t digits = 0; digits <= 5; ++digits) {
         for (std::int32_t y = -100; y <= 100; ++y)
             if (!as_written(y, digits)) return false;
         for (std::int32_t power = 1000; power <= 100000; power *= 10)
@@ -144,7 +147,7 @@ static_assert([] {
 // value lies below 10 to the power of its digits less one. One in the day
 // or the month gives two-digit days and months; one in the year keeps the
 // year's digits (date_text::dmy_format's rule).
-inline constexpr std::int32_t kLeadingZeroBelow[8] = {0, 0, 10, 100, 1000, 0, 0, 0};  // by digits, up to 4
+inline constexpr std::int32_t kLeadingZeroBelow[8] = {0, 0, 10, 100, 1000, 10000, 0, 0};  // by digits, up to 5
 
 constexpr bool two_digit_fields(std::int32_t day, std::int32_t day_digits, std::int32_t month,
                                 std::int32_t month_digits) noexcept
@@ -157,7 +160,8 @@ constexpr std::int32_t kept_year_digits(std::int32_t year, std::int32_t digits) 
     return year < kLeadingZeroBelow[digits] ? digits : 0;
 }
 
-// Every field of one or two digits, and every year of one to four.
+// Every field of one or two digits, every year of one to four digits, and
+// those of five at the edges of a leading zero.
 static_assert([] {
     for (std::int32_t dd = 1; dd <= 2; ++dd)
         for (std::int32_t d = 0; d < (dd == 1 ? 10 : 100); ++d)
@@ -174,6 +178,9 @@ static_assert([] {
                 kept_year_digits(y, yd))
                 return false;
         }
+    for (const std::int32_t y : {0, 1, 9999, 10000, 99999})
+        if (date_text::dmy_format(1, '1', 1, '1', 5, y < 10000 ? '0' : '1').year_digits != kept_year_digits(y, 5))
+            return false;
     return true;
 }());
 
@@ -253,8 +260,9 @@ MDATES_ALWAYS_INLINE __m256i interval_word(__m256i halves, __m256i zeros, __m256
 
 // The texts of intervals: the number, after a '-' when it is negative,
 // with no leading zero (date_text::write_number's text). An interval of
-// dates of the years 0 to 9999 has at most seven digits (kLongestInterval):
-// they and the sign fit a word.
+// dates of the years 0 to 99999 has at most eight digits
+// (kLongestInterval), which fit a word, and with a sign when it has at
+// most seven (kMostNegativeText).
 MDATES_ALWAYS_INLINE Texts interval_texts(__m256i n) noexcept
 {
     const __m256i magnitude = _mm256_abs_epi32(n);
@@ -291,7 +299,7 @@ MDATES_ALWAYS_INLINE __m256i year_word(__m256i six, __m256i dropped, __m256i sig
 }
 
 // year_word and year_length, in each lane, the words in the order of
-// words(); digits lanes of 0 to 4.
+// words(); digits lanes of 0 to 5.
 MDATES_ALWAYS_INLINE Words year_words(__m256i year, __m256i digits, __m256i after, __m256i& length) noexcept
 {
     const __m256i magnitude = _mm256_abs_epi32(year);
@@ -365,8 +373,9 @@ MDATES_ALWAYS_INLINE Texts dmy_texts(const calendar_lanes::Dates& t, const DateD
     texts.first = words(_mm256_or_si256(day_dot, _mm256_sllv_epi32(month_dot, day_dot_bits)),
                         _mm256_srlv_epi32(month_dot, _mm256_sub_epi32(thirty_two, day_dot_bits)));
     texts.first_length = _mm256_add_epi32(_mm256_add_epi32(day_length, month_length), k32<2>());
-    if (bits_of(four_digit_years(t.year)) == (1u << 8) - 1) [[likely]] {
-        // Years of four digits, which no padding lengthens.
+    if (bits_of(_mm256_andnot_si256(_mm256_cmpgt_epi32(padding.year_digits, k32<4>()), four_digit_years(t.year))) ==
+        (1u << 8) - 1) [[likely]] {
+        // Years of four digits, which no padding but one of five lengthens.
         texts.second = words(digits.year, newline);
         texts.second_length = k32<5>();
         return texts;
@@ -375,20 +384,24 @@ MDATES_ALWAYS_INLINE Texts dmy_texts(const calendar_lanes::Dates& t, const DateD
     return texts;
 }
 
-// The texts of ISO dates: for years of 0 to 9999, "YYYY-MM-", then "DD"
-// and the line feed; for the others, the year of four digits or more and
-// its '-', then "MM-DD" and the line feed.
-MDATES_ALWAYS_INLINE Texts iso_texts(const calendar_lanes::Dates& t, const DateDigits& digits) noexcept
+// The texts of ISO dates, their years of at least four digits or as many
+// as year_digits: for years of 0 to 9999 with no more, "YYYY-MM-", then
+// "DD" and the line feed; for the others, the year and its '-', then
+// "MM-DD" and the line feed.
+MDATES_ALWAYS_INLINE Texts iso_texts(const calendar_lanes::Dates& t, const DateDigits& digits,
+                                     __m256i year_digits) noexcept
 {
     Texts texts;
-    if (bits_of(_mm256_cmpeq_epi32(_mm256_min_epu32(t.year, k32<9999>()), t.year)) == (1u << 8) - 1) [[likely]] {
+    const __m256i four = _mm256_andnot_si256(_mm256_cmpgt_epi32(year_digits, k32<4>()),
+                                             _mm256_cmpeq_epi32(_mm256_min_epu32(t.year, k32<9999>()), t.year));
+    if (bits_of(four) == (1u << 8) - 1) [[likely]] {
         texts.first = words(digits.year, _mm256_or_si256(k32<'-' | '-' << 24>(), _mm256_slli_epi32(digits.month, 8)));
         texts.second = words(_mm256_or_si256(digits.day, k32<'\n' << 16>()), _mm256_setzero_si256());
         texts.first_length = k32<8>();
         texts.second_length = k32<3>();
         return texts;
     }
-    texts.first = year_words(t.year, k32<4>(), k32<'-'>(), texts.first_length);
+    texts.first = year_words(t.year, _mm256_max_epi32(year_digits, k32<4>()), k32<'-'>(), texts.first_length);
     texts.second = words(_mm256_or_si256(_mm256_or_si256(digits.month, k32<'-' << 16>()), _mm256_slli_epi32(digits.day, 24)),
                          _mm256_or_si256(_mm256_srli_epi32(digits.day, 8), k32<'\n' << 8>()));
     texts.second_length = k32<6>();
