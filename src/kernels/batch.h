@@ -95,11 +95,13 @@ struct Read {
     // less than making it of eight registers.
     alignas(32) std::uint32_t word[kLines];
     alignas(32) std::uint32_t wrong[kLines];
-    // The ten thousands of the years of five digits, the first date's in
-    // the low 16 bits, the second's in the high, when any line has a wide
-    // shape (kWide); 0 in the others.
+    // Read again when a line has a wide shape or a sign apart
+    // (read_again()): the ten thousands of the years of five digits, the
+    // first date's in the low 16 bits, the second's in the high, and 0xff
+    // for a '-' before a COUNT of eight digits; 0 for the other lines.
     alignas(32) std::uint32_t wide[kLines];
-    bool any_wide;
+    alignas(8) std::uint8_t sign[kLines];
+    bool again;
 };
 
 // Line i, of `length` bytes before its line feed at p, as
@@ -129,12 +131,12 @@ MDATES_ALWAYS_INLINE void read_line(const shape_table::Table& shapes, const char
     read.word[i] = shape.word;
 }
 
-// The ten thousands of line i's years, read again in a batch with a line
-// of a wide shape: apart from read_line, whose loop of eight lines keeps
-// its constants in registers only with no branch in it. A shape that is
-// not wide, and the shape of no line, gather none.
-MDATES_NOINLINE inline void read_wide(const shape_table::Table& shapes, const char* p, std::uint32_t length, Read& read,
-                                      unsigned i) noexcept
+// The ten thousands of line i's years and its sign apart, read again in a
+// batch with a line of such a shape: apart from read_line, whose loop of
+// eight lines keeps its constants in registers only with no branch in
+// it. Another shape, and the shape of no line, gather none.
+MDATES_NOINLINE inline void read_again(const shape_table::Table& shapes, const char* p, std::uint32_t length,
+                                       Read& read, unsigned i) noexcept
 {
     const line_bytes::Avx2Bytes bytes = line_bytes::classify(p);
     std::uint32_t other;
@@ -144,6 +146,12 @@ MDATES_NOINLINE inline void read_wide(const shape_table::Table& shapes, const ch
     const __m128i pairs = _mm_maddubs_epi16(_mm_or_si128(_mm256_castsi256_si128(wide), _mm256_extracti128_si256(wide, 1)),
                                             _mm_set1_epi16(0x010a));
     read.wide[i] = static_cast<std::uint32_t>(_mm_cvtsi128_si32(pairs));
+    // A sign apart: '-' as 0xff, '+' as 0, and the line wrong with another
+    // byte there.
+    const auto sign = static_cast<unsigned char>(p[shape.sign_at]);
+    const bool apart = (shape.word & shape_table::kSignApart) != 0;
+    read.sign[i] = apart && sign == '-' ? 0xff : 0;
+    if (apart && sign != '-' && sign != '+') read.wrong[i] = 1;
 }
 
 // The numbers' fields, each for the eight lines, in 32-bit lanes.
@@ -152,7 +160,7 @@ struct Fields {
     __m256i other_day, other_month, other_year, count;
     __m256i plus, minus;  // lanes of -1 where the COUNT has that sign
     __m256i word, wrong;  // as Read has them
-    bool wide;            // a line has a year of five digits
+    bool again;           // a line was read again: a year of five digits, or a sign apart
 };
 
 // Lines i and i + 4 as read, in the halves of a vector.
@@ -196,10 +204,14 @@ MDATES_ALWAYS_INLINE Fields fields(const Read& read) noexcept
                                          _mm256_and_si256(f.minus, k32<shape_table::kMinus>()));
     const __m256i high = _mm256_madd_epi16(_mm256_sub_epi32(c2, sign), hundred_one);
     const __m256i count = _mm256_add_epi32(_mm256_mullo_epi32(high, k32<10000>()), f.other_year);
-    f.count = _mm256_sub_epi32(_mm256_xor_si256(count, f.minus), f.minus);
+    // Negative with either sign: in its pair, or apart (read_again(),
+    // read whatever the batch, a branch here costing more).
+    const __m256i minus =
+        _mm256_or_si256(f.minus, _mm256_cvtepi8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(read.sign))));
+    f.count = _mm256_sub_epi32(_mm256_xor_si256(count, minus), minus);
     // The ten thousands of years of five digits; a COUNT has none.
-    f.wide = read.any_wide;
-    if (f.wide) [[unlikely]] {
+    f.again = read.again;
+    if (f.again) [[unlikely]] {
         const __m256i top = _mm256_load_si256(reinterpret_cast<const __m256i*>(read.wide));
         f.year = _mm256_add_epi32(f.year, _mm256_mullo_epi32(_mm256_and_si256(top, low), k32<10000>()));
         f.other_year = _mm256_add_epi32(f.other_year, _mm256_mullo_epi32(_mm256_srli_epi32(top, 16), k32<10000>()));
@@ -242,7 +254,7 @@ MDATES_ALWAYS_INLINE __m256i intervals(const Fields& f, __m256i first, const ope
     __m256i n = _mm256_sub_epi32(day_number(f.other_day, f.other_month, f.other_year), first);
     left = 0;
     if (!settings.signed_interval) n = _mm256_abs_epi32(n);
-    else if (f.wide) [[unlikely]] left = bits_of(_mm256_cmpgt_epi32(k32<text_lanes::kMostNegativeText>(), n));
+    else if (f.again) [[unlikely]] left = bits_of(_mm256_cmpgt_epi32(k32<text_lanes::kMostNegativeText>(), n));
     t = interval_texts(n);
     return on_calendar(f.other_day, f.other_month, f.other_year);
 }
@@ -251,7 +263,7 @@ MDATES_ALWAYS_INLINE __m256i intervals(const Fields& f, __m256i first, const ope
 // the years 0 to 99999 lie within the days of the lanes (kLaneDays), and
 // their years within text_lanes::kMaxYear.
 static_assert(std::int64_t{99999999} + calendar_lanes::day_number(31, 12, 99999) < calendar_lanes::kLaneDays &&
-              -std::int64_t{9999999} + calendar_lanes::day_number(1, 1, 0) > -calendar_lanes::kLaneDays);
+              -std::int64_t{99999999} + calendar_lanes::day_number(1, 1, 0) > -calendar_lanes::kLaneDays);
 
 MDATES_ALWAYS_INLINE Texts shifts(const Fields& f, __m256i first, const operation::Settings& settings) noexcept
 {
@@ -266,7 +278,7 @@ MDATES_ALWAYS_INLINE Texts shifts(const Fields& f, __m256i first, const operatio
     // An ISO year is padded only past four digits, which only a first date
     // of a wide shape has.
     if (iso_lines == (1u << kLines) - 1)
-        return iso_texts(d, digits, f.wide ? padding(f).year_digits : _mm256_setzero_si256());
+        return iso_texts(d, digits, f.again ? padding(f).year_digits : _mm256_setzero_si256());
     const Padding given = padding(f);
     return iso_lines == 0 ? dmy_texts(d, digits, given)
                           : blend(dmy_texts(d, digits, given), iso_texts(d, digits, given.year_digits), iso);
@@ -331,10 +343,11 @@ MDATES_ALWAYS_INLINE void read(const shape_table::Table& shapes, const char* bas
     for (unsigned i = 0; i < kLines; ++i)
         detail::read_line(shapes, base + starts[i], starts[i + 1] - starts[i] - 1, read, i);
     const __m256i words = _mm256_load_si256(reinterpret_cast<const __m256i*>(read.word));
-    read.any_wide = !_mm256_testz_si256(words, k32<shape_table::kWide>());
-    if (read.any_wide) [[unlikely]]
+    read.again = !_mm256_testz_si256(words, k32<shape_table::kWide | shape_table::kSignApart>());
+    std::memset(read.sign, 0, sizeof read.sign);
+    if (read.again) [[unlikely]]
         for (unsigned i = 0; i < kLines; ++i)
-            detail::read_wide(shapes, base + starts[i], starts[i + 1] - starts[i] - 1, read, i);
+            detail::read_again(shapes, base + starts[i], starts[i + 1] - starts[i] - 1, read, i);
 }
 
 // Answers the eight lines read, at out, in order: each line the batch

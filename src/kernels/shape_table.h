@@ -47,15 +47,17 @@ struct Shape {
     // The shape in a word, for eight lines at a time (batch.h): the
     // digits of the first date's day, month and year in the bits of
     // kDayDigits, kMonthDigits and kYearDigits (for YYYY-MM-DD, the year's
-    // five or none), and kIso, kInterval, kSigned for a COUNT's sign and
-    // kWide for a year of five digits.
+    // five or none), and kIso, kInterval, kSigned for a COUNT's sign,
+    // kSignApart for one of eight digits after it and kWide for a year of
+    // five digits.
     std::uint32_t word;
 };
 
 static_assert(offsetof(Shape, gather_high) == offsetof(Shape, gather_low) + 16);
 
 inline constexpr int kDayDigits = 8, kMonthDigits = 10, kYearDigits = 12;  // 2, 2 and 3 bits from there
-inline constexpr std::uint32_t kWide = 1u << 27, kSigned = 1u << 28, kIso = 1u << 29, kInterval = 1u << 30;
+inline constexpr std::uint32_t kSignApart = 1u << 26, kWide = 1u << 27, kSigned = 1u << 28, kIso = 1u << 29,
+                               kInterval = 1u << 30;
 // The places of the ten thousands of the years of the first date and of
 // the second, each the units of a pair of its own.
 inline constexpr int kFirstWidePlace = 17, kSecondWidePlace = 19;
@@ -63,8 +65,10 @@ inline constexpr int kFirstWidePlace = 17, kSecondWidePlace = 19;
 // A COUNT has up to eight digits, in the places 8 to 15, or up to seven
 // after a sign, which goes to place 8: there the multiply-add of the
 // digits makes ten times its byte less '0' of it, kPlus or kMinus, plus
-// the digit of place 9. A longer one, up to kLongestCount digits, is a
-// shape whose digits before those are zeros, which its separators check.
+// the digit of place 9. One of eight digits after a sign has them all in
+// their places and its sign read apart (kSignApart). A longer one, up to
+// kLongestCount digits, is a shape whose digits before those are zeros,
+// which its separators check.
 inline constexpr int kCountDigits = 8, kSignedCountDigits = 7, kLongestCount = 16;
 inline constexpr int kSignPlace = 8;
 inline constexpr int kPlus = 10 * static_cast<unsigned char>('+' - '0');
@@ -154,7 +158,9 @@ constexpr Shape finished(Layout line, bool iso)
     line.separator('\n');
     Shape shape = line.shape;
     shape.iso = iso;
-    shape.word = (shape.iso ? kIso : 0) | (shape.interval ? kInterval : 0) | (shape.sign_at != 0 ? kSigned : 0);
+    // A sign apart is checked where it is read, not with the others.
+    shape.word |= (shape.iso ? kIso : 0) | (shape.interval ? kInterval : 0) |
+                  (shape.sign_at != 0 && (shape.word & kSignApart) == 0 ? kSigned : 0);
     shape.word |= std::uint32_t{shape.day_digits} << kDayDigits | std::uint32_t{shape.month_digits} << kMonthDigits |
                   std::uint32_t{shape.year_digits} << kYearDigits;
     for (int i = 0; i < 16; ++i) shape.gather_low[i] = shape.gather_high[i] = 0x80;
@@ -174,7 +180,8 @@ constexpr Shape finished(Layout line, bool iso)
         const char c = static_cast<char>(-1 - b);
         if (c != '0') key |= std::uint32_t{1} << i;  // a zero that must be one is a digit of the key
         if (i == shape.sign_at && shape.sign_at != 0) {  // either sign, checked apart
-            (i < 16 ? shape.gather_low : shape.gather_high)[kSignPlace] = static_cast<std::uint8_t>(i % 16);
+            if ((shape.word & kSignApart) == 0)
+                (i < 16 ? shape.gather_low : shape.gather_high)[kSignPlace] = static_cast<std::uint8_t>(i % 16);
             continue;
         }
         shape.separators[i] = c;
@@ -271,14 +278,16 @@ constexpr Table::Table()
             keep(line, four && second.y == 4);
         }
         for (const int sign : {0, 1}) {
-            const int gathered = sign ? kSignedCountDigits : kCountDigits;
             for (int digits = 1; digits <= kLongestCount; ++digits) {
+                const bool apart = sign && digits == kCountDigits;
+                const int gathered = sign && !apart ? kSignedCountDigits : kCountDigits;
                 Layout line;
                 add_date(line, first.d, first.m, first.y, 0, true);
                 line.separator(' ');
                 if (sign) {
                     line.shape.sign_at = static_cast<std::uint8_t>(line.at());
                     line.shape.sign_bits = 0xfd;
+                    line.shape.word = apart ? kSignApart : 0;
                     line.separator('+');
                 }
                 line.zeros(digits - gathered);
@@ -361,7 +370,8 @@ MDATES_ALWAYS_INLINE const char* answer(const Table& shapes, const char* p, cons
         if (!mdates::is_valid(op.other)) return nullptr;
     } else {
         op.kind = operation::Operation::Kind::shift;
-        const std::int32_t high = _mm_extract_epi32(fours, 2) - (shape->sign_at != 0 ? 100 * (sign == '-' ? kMinus : kPlus) : 0);
+        const bool sign_in_pair = shape->sign_at != 0 && (shape->word & kSignApart) == 0;
+        const std::int32_t high = _mm_extract_epi32(fours, 2) - (sign_in_pair ? 100 * (sign == '-' ? kMinus : kPlus) : 0);
         const std::int64_t count = std::int64_t{high} * 10000 + _mm_extract_epi32(fours, 3);
         op.count = sign == '-' ? -count : count;
         op.format = shape->iso ? date_text::Format(date_text::Notation::iso)
