@@ -21,7 +21,9 @@ padding of its years:
              digits; --lenient on the plain file; and, giving other results,
              COUNTs of 7 and 8 digits, years of 5 digits, results in
              years before 0; half of the lines bad, standard error into
-             a file, against the plain file with standard error into one;
+             a file, against the plain file with standard error into one,
+             and the floor of it: their messages alone, written into the
+             file by cat;
   threads    mdates -f -j J for each J on a file of --thread-lines lines
              (default 10^8) of the four plain shapes mixed, into
              /dev/null, into a regular file and through a pipe to cat;
@@ -43,6 +45,7 @@ import os
 import random
 import shutil
 import statistics
+import subprocess
 import sys
 import time
 from datetime import date, timedelta
@@ -102,7 +105,8 @@ BAD = ["30.2.2011 5", "1.2.2011 x", "x 5", "1.13.2011 1.1.2011", "2011-02-30 1",
 class Runs:
     """Commands timed in interleaved rounds, each with its standard input,
     output and error: a file name, or None for /dev/null; output may also
-    be "pipe", through cat into /dev/null."""
+    be "pipe", through cat into /dev/null, or ("as error", NAME), a file
+    opened as standard error is, cut to nothing when the command starts."""
 
     def __init__(self):
         self.commands = {}
@@ -111,6 +115,11 @@ class Runs:
         self.commands[name] = (argv, out, err)
 
     def time_one(self, argv, out, err):
+        if isinstance(out, tuple):
+            start = time.perf_counter()
+            pid = os.posix_spawn(argv[0], argv, os.environ, file_actions=self._actions(out[1], err))
+            os.waitpid(pid, 0)
+            return time.perf_counter() - start
         if out == "pipe":
             start = time.perf_counter()
             first = os.posix_spawn(argv[0], argv, os.environ, file_actions=self._actions(None, err, pipe_to=True))
@@ -183,11 +192,17 @@ class Both:
             self.programs[" (before)"] = before
         self.runs = Runs()
         self.names = []
+        self.others = []
 
     def add(self, name, argv, out=None, err=None):
         self.names.append(name)
         for suffix, program in self.programs.items():
             self.runs.add(name + suffix, [program, *argv], out=out, err=err)
+
+    def add_other(self, name, argv, out=None, err=None):
+        """A command of no program of these, timed in the same rounds."""
+        self.others.append(name)
+        self.runs.add(name, argv, out=out, err=err)
 
     def rounds(self, rounds):
         return self.runs.rounds(rounds)
@@ -205,7 +220,6 @@ class Both:
 
 
 def results_of(mdates, path, args=()):
-    import subprocess
     done = subprocess.run([mdates, *args, "-j", "1", "-f", path], capture_output=True, text=True)
     return done.stdout.splitlines()
 
@@ -279,11 +293,22 @@ def forms(mdates, folder, args, rng):
         err = os.path.join(folder, "err.txt")
         runs.add("plain, errors to a file", ["-j", "1", "-f", plain], err=err)
         runs.add("half bad lines, errors to a file", ["-j", "1", "-f", bad], err=err)
+        # The floor of the bad lines: their messages alone, written into a
+        # file by cat as the program writes them into its standard error.
+        messages = os.path.join(folder, f"{kind}-messages.txt")
+        with open(messages, "wb") as f:
+            f.write(subprocess.run([mdates, "-j", "1", "-f", bad], capture_output=True).stderr)
+        runs.add_other("their messages alone, cat into a file", [shutil.which("cat"), messages], out=("as error", err))
         times = runs.rounds(args.rounds)
         say(f"  D.M.Y {kind}s{runs.heading()}")
         for name in runs.names:
             against = "plain, errors to a file" if name.startswith("half bad") else "plain"
             say(f"    {name:36}" + runs.figures(times, name, lambda t, base: min(t) / min(base[against])))
+        base = times["plain, errors to a file"]
+        for name in runs.others:
+            t = times[name]
+            say(f"    {name:36} {ms(min(t), 1):>9} {ms(statistics.median(t), 1):>9} {min(t) / min(base):6.2f}"
+                f" ({os.path.getsize(messages) / 1e6:.0f} MB)")
 
 
 def threads(mdates, folder, args, rng):
