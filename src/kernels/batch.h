@@ -209,12 +209,19 @@ MDATES_ALWAYS_INLINE Fields fields(const Read& read) noexcept
     const __m256i minus =
         _mm256_or_si256(f.minus, _mm256_cvtepi8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(read.sign))));
     f.count = _mm256_sub_epi32(_mm256_xor_si256(count, minus), minus);
-    // The ten thousands of years of five digits; a COUNT has none.
+    // The ten thousands of years of five digits (a COUNT has none), and the
+    // years after a '-'.
     f.again = read.again;
     if (f.again) [[unlikely]] {
         const __m256i top = _mm256_load_si256(reinterpret_cast<const __m256i*>(read.wide));
         f.year = _mm256_add_epi32(f.year, _mm256_mullo_epi32(_mm256_and_si256(top, low), k32<10000>()));
         f.other_year = _mm256_add_epi32(f.other_year, _mm256_mullo_epi32(_mm256_srli_epi32(top, 16), k32<10000>()));
+        const __m256i negative = _mm256_cmpgt_epi32(_mm256_and_si256(f.word, k32<shape_table::kNegativeYear>()),
+                                                    _mm256_setzero_si256());
+        const __m256i negative_other = _mm256_cmpgt_epi32(_mm256_and_si256(f.word, k32<shape_table::kNegativeOther>()),
+                                                          _mm256_setzero_si256());
+        f.year = _mm256_sub_epi32(_mm256_xor_si256(f.year, negative), negative);
+        f.other_year = _mm256_sub_epi32(_mm256_xor_si256(f.other_year, negative_other), negative_other);
     }
     return f;
 }
@@ -241,7 +248,7 @@ MDATES_ALWAYS_INLINE Padding padding(const Fields& f) noexcept
                                    _mm256_and_si256(_mm256_cmpeq_epi32(month, two), _mm256_cmpgt_epi32(ten, f.month)));
     const __m256i below = _mm256_permutevar8x32_epi32(
         _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text_lanes::kLeadingZeroBelow)), year);
-    p.year_digits = _mm256_and_si256(_mm256_cmpgt_epi32(below, f.year), year);
+    p.year_digits = _mm256_and_si256(_mm256_cmpgt_epi32(below, _mm256_abs_epi32(f.year)), year);
     return p;
 }
 
@@ -343,7 +350,7 @@ MDATES_ALWAYS_INLINE void read(const shape_table::Table& shapes, const char* bas
     for (unsigned i = 0; i < kLines; ++i)
         detail::read_line(shapes, base + starts[i], starts[i + 1] - starts[i] - 1, read, i);
     const __m256i words = _mm256_load_si256(reinterpret_cast<const __m256i*>(read.word));
-    read.again = !_mm256_testz_si256(words, k32<shape_table::kWide | shape_table::kSignApart>());
+    read.again = !_mm256_testz_si256(words, k32<shape_table::kReadAgain>());
     std::memset(read.sign, 0, sizeof read.sign);
     if (read.again) [[unlikely]]
         for (unsigned i = 0; i < kLines; ++i)

@@ -48,16 +48,22 @@ struct Shape {
     // digits of the first date's day, month and year in the bits of
     // kDayDigits, kMonthDigits and kYearDigits (for YYYY-MM-DD, the year's
     // five or none), and kIso, kInterval, kSigned for a COUNT's sign,
-    // kSignApart for one of eight digits after it and kWide for a year of
-    // five digits.
+    // kSignApart for one of eight digits after it, kWide for a year of
+    // five digits, and kNegativeYear and kNegativeOther for a year after
+    // '-' in the first date and in the second.
     std::uint32_t word;
 };
 
 static_assert(offsetof(Shape, gather_high) == offsetof(Shape, gather_low) + 16);
 
 inline constexpr int kDayDigits = 8, kMonthDigits = 10, kYearDigits = 12;  // 2, 2 and 3 bits from there
-inline constexpr std::uint32_t kSignApart = 1u << 26, kWide = 1u << 27, kSigned = 1u << 28, kIso = 1u << 29,
-                               kInterval = 1u << 30;
+inline constexpr std::uint32_t kNegativeYear = 1u << 24, kNegativeOther = 1u << 25, kSignApart = 1u << 26,
+                               kWide = 1u << 27, kSigned = 1u << 28, kIso = 1u << 29, kInterval = 1u << 30;
+// The shapes whose lines the batch reads again (batch::detail::read_again),
+// and of those the ones whose years the table's path of a line makes
+// apart.
+inline constexpr std::uint32_t kReadAgain = kNegativeYear | kNegativeOther | kSignApart | kWide;
+inline constexpr std::uint32_t kYearsApart = kNegativeYear | kNegativeOther | kWide;
 // The places of the ten thousands of the years of the first date and of
 // the second, each the units of a pair of its own.
 inline constexpr int kFirstWidePlace = 17, kSecondWidePlace = 19;
@@ -97,20 +103,27 @@ struct Layout {
 };
 
 // D.M.Y with fields of d, m and y digits, or YYYY-MM-DD (d = 0) with a
-// year of y digits, into the places from `first` on: day, month, year
-// (2, 2, 4); a year's fifth digit from the end, its ten thousands, to its
-// wide place.
-constexpr void add_year(Layout& line, int y, int first)
+// year of y digits, after a '-' when negative, into the places from
+// `first` on: day, month, year (2, 2, 4); a year's fifth digit from the
+// end, its ten thousands, to its wide place.
+constexpr void add_year(Layout& line, int y, bool negative, int first)
 {
+    if (negative) {
+        line.separator('-');
+        line.shape.word |= first == 0 ? kNegativeYear : kNegativeOther;
+    }
     if (y == 5) line.bytes[line.size++] = first == 0 ? kFirstWidePlace : kSecondWidePlace;
     line.digits(y < 4 ? y : 4, first + 7);
 }
 
-constexpr void add_date(Layout& line, int d, int m, int y, int first, bool record)
+constexpr void add_date(Layout& line, int d, int m, int y, bool negative, int first, bool record)
 {
     if (d == 0) {
-        if (record) line.shape.year_digits = static_cast<std::uint8_t>(y == 5 ? 5 : 0);
-        add_year(line, y, first);
+        if (record) {
+            line.shape.year_at = static_cast<std::uint8_t>(line.at() + negative);
+            line.shape.year_digits = static_cast<std::uint8_t>(y == 5 ? 5 : 0);
+        }
+        add_year(line, y, negative, first);
         line.separator('-');
         line.digits(2, first + 3);
         line.separator('-');
@@ -130,25 +143,35 @@ constexpr void add_date(Layout& line, int d, int m, int y, int first, bool recor
     line.digits(m, first + 3);
     line.separator('.');
     if (record) {
-        line.shape.year_at = static_cast<std::uint8_t>(line.at());
+        line.shape.year_at = static_cast<std::uint8_t>(line.at() + negative);
         line.shape.year_digits = static_cast<std::uint8_t>(y);
     }
-    add_year(line, y, first);
+    add_year(line, y, negative, first);
 }
 
 struct DateShape {
     int d, m, y;  // d = 0: ISO
+    bool negative;
 };
 
 // ISO with years of four and five digits, then D.M.Y of every length of
-// field, its year of one to five digits.
+// field, its year of one to five digits; then the same after a '-', with
+// years of up to four digits.
 inline constexpr int kYearShapes = 5;
-inline constexpr int kDateShapes = 2 + 2 * 2 * kYearShapes;
+inline constexpr int kPositiveShapes = 2 + 2 * 2 * kYearShapes;
+inline constexpr int kDateShapes = kPositiveShapes + 1 + 2 * 2 * (kYearShapes - 1);
 constexpr DateShape date_shape(int i)
 {
-    if (i < 2) return {0, 0, 4 + i};
-    i -= 2;
-    return {1 + i / (2 * kYearShapes), 1 + i / kYearShapes % 2, 1 + i % kYearShapes};
+    if (i < 2) return {0, 0, 4 + i, false};
+    if (i < kPositiveShapes) {
+        i -= 2;
+        return {1 + i / (2 * kYearShapes), 1 + i / kYearShapes % 2, 1 + i % kYearShapes, false};
+    }
+    i -= kPositiveShapes;
+    if (i == 0) return {0, 0, 4, true};
+    --i;
+    constexpr int years = kYearShapes - 1;
+    return {1 + i / (2 * years), 1 + i / years % 2, 1 + i % years, true};
 }
 
 // A line's shape from its layout, with its line feed: its key, separators,
@@ -220,14 +243,14 @@ public:
         return shape;
     }
 
-    static constexpr std::size_t kShapes = 1189;  // as many as the constructor makes, with the shape of no line
+    static constexpr std::size_t kShapes = 2770;  // as many as the constructor makes, with the shape of no line  // as many as the constructor makes, with the shape of no line
     std::size_t shapes() const noexcept { return count_; }
 
 private:
     // Few keys in many slots, so that a key is nearly always where it
     // hashes, and the lookup takes no turn that varies from line to line.
-    static constexpr std::uint32_t kSlots = 16384;
-    constexpr std::uint32_t hash(std::uint32_t key) const noexcept { return (key * multiplier_) >> 18; }
+    static constexpr std::uint32_t kSlots = 65536;
+    constexpr std::uint32_t hash(std::uint32_t key) const noexcept { return (key * multiplier_) >> 16; }
     constexpr void add(std::uint32_t key, std::uint16_t shape);  // a shape of shapes_ at its key's slot
 
     // Where a slot's shape is, in bytes from the first: 0 in a slot of no
@@ -262,7 +285,7 @@ constexpr Table::Table()
 
     for (int f = 0; f < kDateShapes; ++f) {
         const DateShape first = date_shape(f);
-        const bool four = first.y == 4;
+        const bool four = first.y == 4 && !first.negative;
         auto keep = [&](const Layout& line, bool four_digits) {
             if (line.at() + 1 > 32) return;  // with its line feed, past the first 32 bytes
             common[count_] = four_digits;
@@ -271,23 +294,23 @@ constexpr Table::Table()
         for (int o = 0; o < kDateShapes; ++o) {
             const DateShape second = date_shape(o);
             Layout line;
-            add_date(line, first.d, first.m, first.y, 0, true);
+            add_date(line, first.d, first.m, first.y, first.negative, 0, true);
             line.separator(' ');
-            add_date(line, second.d, second.m, second.y, 8, false);
+            add_date(line, second.d, second.m, second.y, second.negative, 8, false);
             line.shape.interval = 1;
-            keep(line, four && second.y == 4);
+            keep(line, four && second.y == 4 && !second.negative);
         }
         for (const int sign : {0, 1}) {
             for (int digits = 1; digits <= kLongestCount; ++digits) {
                 const bool apart = sign && digits == kCountDigits;
                 const int gathered = sign && !apart ? kSignedCountDigits : kCountDigits;
                 Layout line;
-                add_date(line, first.d, first.m, first.y, 0, true);
+                add_date(line, first.d, first.m, first.y, first.negative, 0, true);
                 line.separator(' ');
                 if (sign) {
                     line.shape.sign_at = static_cast<std::uint8_t>(line.at());
                     line.shape.sign_bits = 0xfd;
-                    line.shape.word = apart ? kSignApart : 0;
+                    line.shape.word |= apart ? kSignApart : 0;
                     line.separator('+');
                 }
                 line.zeros(digits - gathered);
@@ -338,14 +361,15 @@ MDATES_ALWAYS_INLINE const char* answer(const Table& shapes, const char* p, cons
     if (p + length >= limit) return nullptr;
     const std::uint32_t key = bytes.non_digit & static_cast<std::uint32_t>((std::uint64_t{2} << length) - 1);
     const Shape* shape = shapes.find(key);
-    if (!shape || (shape->word & kWide) != 0) return nullptr;  // a year of five digits: the batch's alone
+    if (!shape) return nullptr;
 
     // Every separator as the shape has it, a tab taken for a blank.
     const __m256i same = _mm256_cmpeq_epi8(line_bytes::tabs_as_blanks(bytes),
                                            _mm256_load_si256(reinterpret_cast<const __m256i*>(shape->separators)));
     if ((static_cast<std::uint32_t>(_mm256_movemask_epi8(same)) & shape->separator_bits) != shape->separator_bits)
         return nullptr;
-    const auto sign = static_cast<unsigned char>(p[shape->sign_at]);  // with no sign, a digit
+    // With no sign, the line's first byte: a digit, or a year's '-'.
+    const auto sign = static_cast<unsigned char>(p[shape->sign_at]);
     if (((sign - '+') & shape->sign_bits) != 0) return nullptr;
 
     // The digits in their places: day, month, year of the first date
@@ -359,22 +383,39 @@ MDATES_ALWAYS_INLINE const char* answer(const Table& shapes, const char* p, cons
     const __m128i pairs = _mm_maddubs_epi16(gathered, _mm_set1_epi16(0x010a));  // 10 a + b, for bytes a b
     const __m128i fours = _mm_madd_epi16(pairs, _mm_set_epi16(1, 100, 1, 100, 1, 100, 0, 0));
 
+    std::int32_t year = _mm_extract_epi32(fours, 1), other_year = _mm_extract_epi32(fours, 3);
+    if ((shape->word & kYearsApart) != 0) [[unlikely]] {
+        // The ten thousands of years of five digits, in their own places,
+        // and the years after a '-'.
+        const __m128i wide = _mm_maddubs_epi16(
+            _mm_or_si128(_mm_shuffle_epi8(_mm256_castsi256_si128(bytes.values),
+                                          _mm_load_si128(reinterpret_cast<const __m128i*>(shape->gather_wide))),
+                         _mm_shuffle_epi8(_mm256_extracti128_si256(bytes.values, 1),
+                                          _mm_load_si128(reinterpret_cast<const __m128i*>(shape->gather_wide + 16)))),
+            _mm_set1_epi16(0x010a));
+        year += 10000 * _mm_extract_epi16(wide, 0);
+        other_year += 10000 * _mm_extract_epi16(wide, 1);
+        if ((shape->word & kNegativeYear) != 0) year = -year;
+        if ((shape->word & kNegativeOther) != 0) other_year = -other_year;
+    }
     operation::Operation op;
     op.date = Tdmy{static_cast<std::int32_t>(_mm_extract_epi16(pairs, 0)),
-                   static_cast<std::int32_t>(_mm_extract_epi16(pairs, 1)), _mm_extract_epi32(fours, 1)};
+                   static_cast<std::int32_t>(_mm_extract_epi16(pairs, 1)), year};
     if (!mdates::is_valid(op.date)) return nullptr;
     if (shape->interval) {
         op.kind = operation::Operation::Kind::interval;
         op.other = Tdmy{static_cast<std::int32_t>(_mm_extract_epi16(pairs, 4)),
-                        static_cast<std::int32_t>(_mm_extract_epi16(pairs, 5)), _mm_extract_epi32(fours, 3)};
+                        static_cast<std::int32_t>(_mm_extract_epi16(pairs, 5)), other_year};
         if (!mdates::is_valid(op.other)) return nullptr;
     } else {
         op.kind = operation::Operation::Kind::shift;
         const bool sign_in_pair = shape->sign_at != 0 && (shape->word & kSignApart) == 0;
         const std::int32_t high = _mm_extract_epi32(fours, 2) - (sign_in_pair ? 100 * (sign == '-' ? kMinus : kPlus) : 0);
         const std::int64_t count = std::int64_t{high} * 10000 + _mm_extract_epi32(fours, 3);
-        op.count = sign == '-' ? -count : count;
-        op.format = shape->iso ? date_text::Format(date_text::Notation::iso)
+        op.count = shape->sign_at != 0 && sign == '-' ? -count : count;
+        // An ISO year keeps its digits past four when it starts with a 0.
+        op.format = shape->iso ? date_text::Format(date_text::Notation::iso, false,
+                                                   p[shape->year_at] == '0' ? shape->year_digits : 0)
                                : date_text::dmy_format(shape->day_digits, p[shape->day_at], shape->month_digits,
                                                        p[shape->month_at], shape->year_digits, p[shape->year_at]);
     }
