@@ -220,11 +220,16 @@ MDATES_ALWAYS_INLINE __m256i four_digits(__m256i x) noexcept
 template <int most>
 MDATES_ALWAYS_INLINE __m256i decimal_digits_each(__m256i x) noexcept
 {
+    // The constants as k32 loads them: the compiler made each of a set1 in
+    // a loop with three instructions.
     static_assert(most >= 2 && most <= 8);
-    constexpr std::int32_t kNines[] = {9, 99, 999, 9999, 99999, 999999, 9999999};
-    __m256i reached = _mm256_cmpgt_epi32(x, _mm256_set1_epi32(kNines[0]));
-#pragma GCC unroll 8
-    for (int k = 1; k < most - 1; ++k) reached = _mm256_add_epi32(reached, _mm256_cmpgt_epi32(x, _mm256_set1_epi32(kNines[k])));
+    __m256i reached = _mm256_cmpgt_epi32(x, k32<9>());
+    if constexpr (most > 2) reached = _mm256_add_epi32(reached, _mm256_cmpgt_epi32(x, k32<99>()));
+    if constexpr (most > 3) reached = _mm256_add_epi32(reached, _mm256_cmpgt_epi32(x, k32<999>()));
+    if constexpr (most > 4) reached = _mm256_add_epi32(reached, _mm256_cmpgt_epi32(x, k32<9999>()));
+    if constexpr (most > 5) reached = _mm256_add_epi32(reached, _mm256_cmpgt_epi32(x, k32<99999>()));
+    if constexpr (most > 6) reached = _mm256_add_epi32(reached, _mm256_cmpgt_epi32(x, k32<999999>()));
+    if constexpr (most > 7) reached = _mm256_add_epi32(reached, _mm256_cmpgt_epi32(x, k32<9999999>()));
     return _mm256_sub_epi32(k32<1>(), reached);
 }
 
