@@ -272,9 +272,14 @@ MDATES_ALWAYS_INLINE __m256i intervals(const Fields& f, __m256i first, const ope
 static_assert(std::int64_t{99999999} + calendar_lanes::day_number(31, 12, 99999) < calendar_lanes::kLaneDays &&
               -std::int64_t{99999999} + calendar_lanes::day_number(1, 1, 0) > -calendar_lanes::kLaneDays);
 
-MDATES_ALWAYS_INLINE Texts shifts(const Fields& f, __m256i first, const operation::Settings& settings) noexcept
+// The lanes of intervals, whose COUNTs are the fields of their second
+// dates, are given a year of four digits, so that the shorter way of most
+// lines is not left for them.
+MDATES_ALWAYS_INLINE Texts shifts(const Fields& f, __m256i first, const operation::Settings& settings,
+                                  __m256i interval_lanes = _mm256_setzero_si256()) noexcept
 {
-    const Dates d = from_day_number(_mm256_add_epi32(first, f.count));
+    Dates d = from_day_number(_mm256_add_epi32(first, f.count));
+    d.year = _mm256_blendv_epi8(d.year, k32<2000>(), interval_lanes);
     // In the notation given, or as the settings ask; each only when a line
     // is written in it.
     const __m256i iso = settings.output == operation::Output::iso   ? k32<-1>()
@@ -319,7 +324,7 @@ MDATES_ALWAYS_INLINE std::uint32_t compute(const Read& read, const operation::Se
     }
     const __m256i other = intervals(f, first, settings, t, left);
     taken &= ~(left & interval_lines);
-    texts = joined(blend(shifts(f, first, settings), t, interval_lanes));
+    texts = joined(blend(shifts(f, first, settings, interval_lanes), t, interval_lanes));
     return taken & bits_of(_mm256_and_si256(valid, _mm256_or_si256(other, _mm256_xor_si256(interval_lanes,
                                                                                            k32<-1>()))));
 }
