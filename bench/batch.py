@@ -22,8 +22,8 @@ gives the expected results, and then reports:
              10^7 lines, with -j 1 and with the default threads (GNU time);
   single     one call of mdates against one of dateutils.ddiff (hyperfine
              when installed, else a loop of 300 runs of each here);
-  callgrind  instructions a line on 10^5 lines of each shape, one thread
-             (valgrind).
+  callgrind  instructions a line on 10^5 lines of each shape, and of the
+             four in turn, one thread (valgrind).
 
 Sections whose tools are missing are skipped with a note; --skip leaves out
 any of dateutils, python, threads, memory, single, callgrind. The Debian
@@ -526,6 +526,15 @@ class Bench:
         programs = [("mdates -f" + (" -j 1" if self.jobs else ""), [self.mdates] + self.one_thread + ["-f"])]
         if self.floor:
             programs.append(("floor", [self.floor]))
+        # And the four shapes in turn, a line of each, as batches of them
+        # mixed take another way than batches of one.
+        mixed = self.path("callgrind-mixed")
+        with open(mixed, "w") as f:
+            shapes = [open(self.files[shape]) for shape in SHAPES]
+            for i in range(lines):
+                f.write(shapes[i % 4].readline())
+            for shape in shapes:
+                shape.close()
         say(f"\ninstructions a line (callgrind, {lines:,} lines, less a run on an empty file):")
         for name, argv in programs:
             start = instructions(argv + [empty])
@@ -533,8 +542,9 @@ class Bench:
             for shape in SHAPES:
                 sample = head(self.files[shape], lines, self.path("callgrind-lines"))
                 cells.append(f"{shape} {(instructions(argv + [sample]) - start) / lines:6.1f}")
+            cells.append(f"the four mixed {(instructions(argv + [mixed]) - start) / lines:6.1f}")
             say(f"  {name:14} " + ", ".join(cells) + f"; at start and end {start:,}")
-        for path in (out, empty, self.path("callgrind-lines")):
+        for path in (out, empty, mixed, self.path("callgrind-lines")):
             os.remove(path)
 
 
