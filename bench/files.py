@@ -27,6 +27,8 @@ padding of its years:
   threads    mdates -f -j J for each J on a file of --thread-lines lines
              (default 10^8) of the four plain shapes mixed, into
              /dev/null, into a regular file and through a pipe to cat;
+             and the floor of the file: its results alone, written into
+             it by cat;
   start      mdates -f on a file of one line against the one-shot call
              mdates 1.2.2011 5.3.2011.
 
@@ -37,7 +39,7 @@ Every figure is the fastest and the median of interleaved rounds (each
 round runs every command once, in an order of its own). The ratios are
 those of the fastest, against the plain form of the same program. Before timing, the results
 of each variation are compared with the plain file's, so that no figure is
-the time of an error. The files take about 2 GB with the default sizes,
+the time of an error. The files take about 3 GB with the default sizes,
 and are removed at the end.
 """
 import argparse
@@ -331,15 +333,26 @@ def threads(mdates, folder, args, rng):
     say(f"threads, {args.thread_lines:,} lines of the four shapes mixed ({size / 1e9:.2f} GB), "
         f"{args.rounds} rounds: fastest, median, and the speed-up over -j 1")
     out = os.path.join(folder, "out.txt")
+    # The floor of a file: the results alone, written into it by cat.
+    results = os.path.join(folder, "results.txt")
+    with open(results, "wb") as f:
+        subprocess.run([mdates, "-f", path], stdout=f, check=True)
     for target, label in ((None, "/dev/null"), (out, "a file"), ("pipe", "a pipe to cat")):
         runs = Both(mdates, args.before)
         for j in jobs:
             runs.add(f"-j {j}", ["-j", str(j), "-f", path], out=target)
+        if target == out:
+            runs.add_other("the results alone, cat into the file", [shutil.which("cat"), results], out=out)
         times = runs.rounds(args.rounds)
         say(f"  into {label}{runs.heading()}")
         for name in runs.names:
             say(f"    {name:8}" + runs.figures(times, name, lambda t, base: min(base[f"-j {jobs[0]}"]) / min(t)))
+        for name in runs.others:
+            t, one = times[name], times[f"-j {jobs[0]}"]
+            say(f"    {name:8} {ms(min(t), 1):>9} {ms(statistics.median(t), 1):>9} {min(one) / min(t):6.2f}"
+                f" ({os.path.getsize(results) / 1e6:.0f} MB)")
     os.unlink(path)
+    os.unlink(results)
 
 
 def start(mdates, folder, args):

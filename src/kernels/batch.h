@@ -95,8 +95,8 @@ struct Read {
     // less than making it of eight registers.
     alignas(32) std::uint32_t word[kLines];
     alignas(32) std::uint32_t wrong[kLines];
-    // Read again when a line has a wide shape or a sign apart
-    // (read_again()): the ten thousands of the years of five digits, the
+    // Read again when a line has a wide shape, a sign apart or a year
+    // before 0 (kReadAgain, read_again()): the ten thousands of the years of five digits, the
     // first date's in the low 16 bits, the second's in the high, and 0xff
     // for a '-' before a COUNT of eight digits; 0 for the other lines.
     alignas(32) std::uint32_t wide[kLines];
@@ -160,7 +160,7 @@ struct Fields {
     __m256i other_day, other_month, other_year, count;
     __m256i plus, minus;  // lanes of -1 where the COUNT has that sign
     __m256i word, wrong;  // as Read has them
-    bool again;           // a line was read again: a year of five digits, or a sign apart
+    bool again;           // a line was read again: a year of five digits or before 0, or a sign apart
 };
 
 // Lines i and i + 4 as read, in the halves of a vector.
@@ -267,10 +267,10 @@ MDATES_ALWAYS_INLINE __m256i intervals(const Fields& f, __m256i first, const ope
 }
 
 // The shifts' texts. The dates of a COUNT of eight digits from dates of
-// the years 0 to 99999 lie within the days of the lanes (kLaneDays), and
-// their years within text_lanes::kMaxYear.
+// the years -9999 to 99999 lie within the days of the lanes (kLaneDays),
+// and their years within text_lanes::kMaxYear.
 static_assert(std::int64_t{99999999} + calendar_lanes::day_number(31, 12, 99999) < calendar_lanes::kLaneDays &&
-              -std::int64_t{99999999} + calendar_lanes::day_number(1, 1, 0) > -calendar_lanes::kLaneDays);
+              -std::int64_t{99999999} + calendar_lanes::day_number(1, 1, -9999) > -calendar_lanes::kLaneDays);
 
 // The lanes of intervals, whose COUNTs are the fields of their second
 // dates, are given a year of four digits, so that the shorter way of most

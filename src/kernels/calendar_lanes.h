@@ -1,6 +1,7 @@
 // The calendar of the avx2 kernel's batch, eight dates at a time, a date in
 // each 32-bit lane: whether a date is on the calendar, its day number, and
-// the date of a day number, for the years 0 to 99999 that the batch reads.
+// the date of a day number, for the years -9999 to 99999 that the batch
+// reads.
 //
 // Each lane formula has a scalar twin here, constexpr, that computes what
 // every lane does, with the range it holds for; static_asserts check each
@@ -49,8 +50,8 @@ inline constexpr MonthEnds kMonthEnds = [] {
     return ends;
 }();
 
-// Whether d.m.y is on the calendar, for d and m of 0 to 99 and y of 0 to
-// 99999: February has a day more in years divisible by 4, and a month from
+// Whether d.m.y is on the calendar, for d and m of 0 to 99 and y of -9999
+// to 99999: February has a day more in years divisible by 4, and a month from
 // 13 on has no days (the table is read by the month's low four bits).
 constexpr bool on_calendar(std::int32_t d, std::int32_t m, std::int32_t y) noexcept
 {
@@ -61,7 +62,7 @@ constexpr bool on_calendar(std::int32_t d, std::int32_t m, std::int32_t y) noexc
 // Every day and month: those of 32 to 99 lie past every month's end, as 32
 // does; a year's leap rule is its remainder by 4.
 static_assert([] {
-    for (std::int32_t y = 0; y < 8; ++y)
+    for (std::int32_t y = -8; y < 8; ++y)
         for (std::int32_t m = 0; m < 100; m = m == 17 ? 99 : m + 1)
             for (std::int32_t d = 0; d < 100; d = d == 33 ? 99 : d + 1)
                 if (on_calendar(d, m, y) != mdates::is_valid(Tdmy{d, m, y})) return false;
@@ -88,10 +89,11 @@ static_assert([] {
     return before == 366;
 }());
 
-// The day number of a date of the calendar of the years 0 to 99999: 1 on
-// 1 March of year 0, counted in years from March, so that January and
+// The day number of a date of the calendar of the years -9999 to 99999: 1
+// on 1 March of year 0, counted in years from March, so that January and
 // February are the last months of the year before and every fourth year
-// ends with a leap day. Below 3.66 10^7.
+// ends with a leap day (the shift by 2 rounds down, before year 0 too).
+// Within 3.66 10^7 of 0.
 constexpr std::int32_t day_number(std::int32_t d, std::int32_t m, std::int32_t y) noexcept
 {
     const std::int32_t years = y - (m < 3);
@@ -115,6 +117,8 @@ static_assert(day_number(1, 3, 0) == 1);
 static_assert(day_numbers_as_the_date_type(0, 8));
 static_assert(day_numbers_as_the_date_type(9992, 8));
 static_assert(day_numbers_as_the_date_type(99992, 8));
+static_assert(day_numbers_as_the_date_type(-8, 8));
+static_assert(day_numbers_as_the_date_type(-9999, 8));
 
 // The date of a day number z (as day_number counts them) within kLaneDays
 // of 0. The days are counted from a year -kYears, a multiple of 4, so that

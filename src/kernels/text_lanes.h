@@ -80,9 +80,9 @@ static_assert([] {
     return decimal_digits(99999999) == 8;
 }());
 
-// The interval of dates of the years 0 to 99999 farthest apart, and the
-// ten thousands of a magnitude up to 10^8: x 109951163 / 2^40.
-inline constexpr std::int64_t kLongestInterval = mdates::days_between(Tdmy{1, 1, 0}, Tdmy{31, 12, 99999});
+// The interval of dates of the years -9999 to 99999 farthest apart, and
+// the ten thousands of a magnitude up to 10^8: x 109951163 / 2^40.
+inline constexpr std::int64_t kLongestInterval = mdates::days_between(Tdmy{1, 1, -9999}, Tdmy{31, 12, 99999});
 static_assert(kLongestInterval < 100000000);
 // The most a negative interval's text may be, its sign and seven digits
 // in a word; the batch leaves those past it to the path of a line.
@@ -265,7 +265,7 @@ MDATES_ALWAYS_INLINE __m256i interval_word(__m256i halves, __m256i zeros, __m256
 
 // The texts of intervals: the number, after a '-' when it is negative,
 // with no leading zero (date_text::write_number's text). An interval of
-// dates of the years 0 to 99999 has at most eight digits
+// dates of the years -9999 to 99999 has at most eight digits
 // (kLongestInterval), which fit a word, and with a sign when it has at
 // most seven (kMostNegativeText).
 MDATES_ALWAYS_INLINE Texts interval_texts(__m256i n) noexcept
