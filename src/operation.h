@@ -67,11 +67,6 @@ inline std::string_view field_at(const char* p, const char* end)
     return {p, static_cast<std::size_t>(q - p)};
 }
 
-// The names of the months, for the reason a date is not one of the calendar.
-inline constexpr const char* kMonthNames[13] = {"",     "January", "February",  "March",   "April",
-                                                "May",  "June",    "July",      "August",  "September",
-                                                "October", "November", "December"};
-
 // Where the operands lie: an argument, or a line of a file in a buffer
 // with room after it, which the fast reader needs.
 enum class Room { none, padded };
@@ -99,13 +94,14 @@ MDATES_NOINLINE inline Problem off_calendar(std::string_view text, Tdmy t)
         problem.why = "a month is 1 to 12";
         return problem;
     }
-    // "September -2147483648 has 31 days" and the 8 bytes that writing a
-    // number may pass its end by fit the room.
-    static_assert(9 + 1 + 11 + 5 + 2 + 8 + 5 < diagnostics::MadeReason::kRoom);
+    // "September -2147483648 has 31 days", the month's name copied in its
+    // sixteen bytes, and the 8 bytes that writing a number may pass its
+    // end by fit the room.
+    static_assert(16 + 1 + 11 + 5 + 2 + 8 + 5 < diagnostics::MadeReason::kRoom);
     char* p = diagnostics::MadeReason::room();
-    const std::string_view month = kMonthNames[t.m];
-    std::memcpy(p, month.data(), month.size());
-    p += month.size();
+    const date_text::detail::Name& month = date_text::detail::kMonthNames[t.m];
+    std::memcpy(p, month.text, sizeof month.text);
+    p += month.length;
     *p++ = ' ';
     p = date_text::write_number(p, std::int64_t{t.y});
     std::memcpy(p, " has ", 5);
