@@ -1,5 +1,6 @@
-// The table of shapes of the avx2 kernel: the common shapes of a line (those
-// of single_line.h) told apart by one table lookup: the mask of the line's non-digit
+// The table of shapes of the avx2 kernel: the common shapes of a line (the
+// narrow ones of single_line.h), and those with years of five digits or
+// before 0, told apart by one table lookup: the mask of the line's non-digit
 // bytes, up to and with its line feed, names its shape; the shape's entry
 // checks every separator with one compare, and gathers the digits of both
 // operands with two byte shuffles into fixed places, where two
@@ -34,7 +35,7 @@ struct Shape {
     alignas(16) std::uint8_t gather_high[16];
     // The same for the places 16 to 31: the ten thousands of a year of
     // five digits, the first date's at place 17, the second's at 19
-    // (kWide; batch.h alone reads them).
+    // (kWide).
     alignas(32) std::uint8_t gather_wide[32];
     std::uint32_t key;             // the mask of its lines (Table), never 0; 0 for the shape of no line
     std::uint32_t separator_bits;  // the separators checked against `separators`
