@@ -71,12 +71,12 @@ std::string date(std::mt19937& rng)
         else std::snprintf(dmy, sizeof dmy, "%d.%d.-%d", d, m, y);
         return dmy;
     }
-    if (rng() % 8 == 0) {  // a year of five digits, with a leading zero or not
-        const int wide = static_cast<int>(rng() % 100000);
+    if (rng() % 8 == 0) {  // a year of five or six digits, with a leading zero or not
+        const int wide = static_cast<int>(rng() % (rng() % 4 == 0 ? 1000000 : 100000));
         switch (rng() % 3) {
         case 0: std::snprintf(dmy, sizeof dmy, "%05d-%02d-%02d", wide, m, d); break;
         case 1: std::snprintf(dmy, sizeof dmy, "%d.%d.%05d", d, m, wide); break;
-        default: std::snprintf(dmy, sizeof dmy, "%02d.%d.%05d", d, m, wide); break;
+        default: std::snprintf(dmy, sizeof dmy, "%02d.%d.%06d", d, m, wide); break;
         }
         return dmy;
     }
@@ -173,6 +173,10 @@ TEST(BlockAnswers, EdgesOfABatch)
          {"1.2.12011 5.3.12011", "01.02.02011 5", "12011-02-01 -5", "01234-01-01 5", "01234-01-01 1.2.01234",
           "1.1.99999 99999999", "31.12.99999 1.1.0", "1.1.0 31.12.99999", "29.2.10000 1", "29.2.10001 1",
           "31.12.99999 -9999999", "1.2.2011 5.3.54321", "10000-02-29 1.1.10000", "1.2.00999 +5"}},
+        {"years of six digits",
+         {"1.2.123456 5.3.123456", "1.2.123456 5.3.2011", "01.02.012345 5", "123456-02-01 -5", "012345-01-01 5",
+          "31.12.999999 1", "1.1.100000 -1", "31.12.999999 99999999", "1.1.100000 -99999999", "1.1.0 31.12.999999",
+          "1.1.999999 1.1.726000", "29.2.100000 1", "29.2.100001 1", "1.2.123456 -12345678"}},
         {"years before 0",
          {"1.2.-44 5", "1.2.-044 5", "01.2.-0044 -5", "1.2.-0 5", "1.2.-00 5", "-0044-03-15 1", "1.2.-44 1.2.44",
           "-0044-03-15 -0044-01-01", "1.2.-0044 -1000000", "29.2.-4 1", "29.2.-3 1", "31.12.-9999 -99999999",

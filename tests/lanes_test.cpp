@@ -267,10 +267,10 @@ TEST_F(Lanes, DateTextsAsWriteDate)
             d[i] = 1 + static_cast<std::int32_t>(rng() % mdates::last_day_of_month(y[i], m[i]));
             dd[i] = 1 + static_cast<std::int32_t>(rng() % 2);
             md[i] = 1 + static_cast<std::int32_t>(rng() % 2);
-            yd[i] = 1 + static_cast<std::int32_t>(rng() % (rng() % 4 == 0 ? 5 : 4));
+            yd[i] = 1 + static_cast<std::int32_t>(rng() % (rng() % 4 == 0 ? 6 : 4));
             fd[i] = static_cast<std::int32_t>(rng() % (dd[i] == 1 ? 10 : 100));
             fm[i] = static_cast<std::int32_t>(rng() % (md[i] == 1 ? 10 : 100));
-            constexpr std::uint32_t kYearsOf[] = {1, 10, 100, 1000, 10000, 100000};  // by digits
+            constexpr std::uint32_t kYearsOf[] = {1, 10, 100, 1000, 10000, 100000, 1000000};  // by digits
             fy[i] = static_cast<std::int32_t>(rng() % kYearsOf[yd[i]]);
         }
         for (const bool iso : {false, true}) {

@@ -254,21 +254,28 @@ MDATES_ALWAYS_INLINE Padding padding(const Fields& f) noexcept
 
 // The intervals' texts, and the lanes whose second dates are on the
 // calendar; into `left`, the lines whose text is longer than a word, which
-// the batch leaves (bit i for line i).
+// the batch leaves (bit i for line i): of more than eight digits (years of
+// six digits), or of eight after a '-'.
 MDATES_ALWAYS_INLINE __m256i intervals(const Fields& f, __m256i first, const operation::Settings& settings,
                                        Texts& t, std::uint32_t& left) noexcept
 {
     __m256i n = _mm256_sub_epi32(day_number(f.other_day, f.other_month, f.other_year), first);
     left = 0;
+    if (f.again) [[unlikely]] {
+        const __m256i long_text = _mm256_cmpgt_epi32(_mm256_abs_epi32(n), k32<99999999>());
+        left = bits_of(settings.signed_interval
+                           ? _mm256_or_si256(long_text, _mm256_cmpgt_epi32(k32<text_lanes::kMostNegativeText>(), n))
+                           : long_text);
+    }
     if (!settings.signed_interval) n = _mm256_abs_epi32(n);
-    else if (f.again) [[unlikely]] left = bits_of(_mm256_cmpgt_epi32(k32<text_lanes::kMostNegativeText>(), n));
     t = interval_texts(n);
     return on_calendar(f.other_day, f.other_month, f.other_year);
 }
 
 // The shifts' texts. The dates of a COUNT of eight digits from dates of
 // the years -9999 to 99999 lie within the days of the lanes (kLaneDays),
-// and their years within text_lanes::kMaxYear.
+// and their years within text_lanes::kMaxYear; from years of six digits
+// they may not, and into `left` go the lines of those the batch leaves.
 static_assert(std::int64_t{99999999} + calendar_lanes::day_number(31, 12, 99999) < calendar_lanes::kLaneDays &&
               -std::int64_t{99999999} + calendar_lanes::day_number(1, 1, -9999) > -calendar_lanes::kLaneDays);
 
@@ -276,9 +283,14 @@ static_assert(std::int64_t{99999999} + calendar_lanes::day_number(31, 12, 99999)
 // dates, are given a year of four digits, so that the shorter way of most
 // lines is not left for them.
 MDATES_ALWAYS_INLINE Texts shifts(const Fields& f, __m256i first, const operation::Settings& settings,
-                                  __m256i interval_lanes = _mm256_setzero_si256()) noexcept
+                                  std::uint32_t& left, __m256i interval_lanes = _mm256_setzero_si256()) noexcept
 {
-    Dates d = from_day_number(_mm256_add_epi32(first, f.count));
+    const __m256i z = _mm256_add_epi32(first, f.count);
+    left = 0;
+    if (f.again) [[unlikely]]
+        left = bits_of(_mm256_andnot_si256(interval_lanes,
+                                           _mm256_cmpgt_epi32(_mm256_abs_epi32(z), k32<calendar_lanes::kLaneDays>())));
+    Dates d = from_day_number(z);
     d.year = _mm256_blendv_epi8(d.year, k32<2000>(), interval_lanes);
     // In the notation given, or as the settings ask; each only when a line
     // is written in it.
@@ -319,12 +331,14 @@ MDATES_ALWAYS_INLINE std::uint32_t compute(const Read& read, const operation::Se
         return taken & bits_of(_mm256_and_si256(valid, other));
     }
     if (interval_lines == 0) {
-        texts = joined(shifts(f, first, settings));
+        texts = joined(shifts(f, first, settings, left));
+        taken &= ~left;
         return taken & bits_of(valid);
     }
     const __m256i other = intervals(f, first, settings, t, left);
-    taken &= ~(left & interval_lines);
-    texts = joined(blend(shifts(f, first, settings, interval_lanes), t, interval_lanes));
+    std::uint32_t left_shifts;
+    texts = joined(blend(shifts(f, first, settings, left_shifts, interval_lanes), t, interval_lanes));
+    taken &= ~((left & interval_lines) | left_shifts);
     return taken & bits_of(_mm256_and_si256(valid, _mm256_or_si256(other, _mm256_xor_si256(interval_lanes,
                                                                                            k32<-1>()))));
 }

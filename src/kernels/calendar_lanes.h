@@ -1,6 +1,6 @@
 // The calendar of the avx2 kernel's batch, eight dates at a time, a date in
 // each 32-bit lane: whether a date is on the calendar, its day number, and
-// the date of a day number, for the years -9999 to 99999 that the batch
+// the date of a day number, for the years -9999 to 999999 that the batch
 // reads.
 //
 // Each lane formula has a scalar twin here, constexpr, that computes what
@@ -51,7 +51,7 @@ inline constexpr MonthEnds kMonthEnds = [] {
 }();
 
 // Whether d.m.y is on the calendar, for d and m of 0 to 99 and y of -9999
-// to 99999: February has a day more in years divisible by 4, and a month from
+// to 999999: February has a day more in years divisible by 4, and a month from
 // 13 on has no days (the table is read by the month's low four bits).
 constexpr bool on_calendar(std::int32_t d, std::int32_t m, std::int32_t y) noexcept
 {
@@ -89,11 +89,11 @@ static_assert([] {
     return before == 366;
 }());
 
-// The day number of a date of the calendar of the years -9999 to 99999: 1
+// The day number of a date of the calendar of the years -9999 to 999999: 1
 // on 1 March of year 0, counted in years from March, so that January and
 // February are the last months of the year before and every fourth year
 // ends with a leap day (the shift by 2 rounds down, before year 0 too).
-// Within 3.66 10^7 of 0.
+// Within 3.66 10^8 of 0.
 constexpr std::int32_t day_number(std::int32_t d, std::int32_t m, std::int32_t y) noexcept
 {
     const std::int32_t years = y - (m < 3);
@@ -117,6 +117,7 @@ static_assert(day_number(1, 3, 0) == 1);
 static_assert(day_numbers_as_the_date_type(0, 8));
 static_assert(day_numbers_as_the_date_type(9992, 8));
 static_assert(day_numbers_as_the_date_type(99992, 8));
+static_assert(day_numbers_as_the_date_type(999992, 8));
 static_assert(day_numbers_as_the_date_type(-8, 8));
 static_assert(day_numbers_as_the_date_type(-9999, 8));
 

@@ -1,6 +1,6 @@
 // The table of shapes of the avx2 kernel: the common shapes of a line (the
-// narrow ones of single_line.h), and those with years of five digits or
-// before 0, told apart by one table lookup: the mask of the line's non-digit
+// narrow ones of single_line.h), and those with years of five or six
+// digits or before 0, told apart by one table lookup: the mask of the line's non-digit
 // bytes, up to and with its line feed, names its shape; the shape's entry
 // checks every separator with one compare, and gathers the digits of both
 // operands with two byte shuffles into fixed places, where two
@@ -34,8 +34,8 @@ struct Shape {
     alignas(32) std::uint8_t gather_low[16];
     alignas(16) std::uint8_t gather_high[16];
     // The same for the places 16 to 31: the ten thousands of a year of
-    // five digits, the first date's at place 17, the second's at 19
-    // (kWide).
+    // five or six digits, the first date's in the pair of places 16 and
+    // 17, the second's in 18 and 19 (kWide).
     alignas(32) std::uint8_t gather_wide[32];
     std::uint32_t key;             // the mask of its lines (Table), never 0; 0 for the shape of no line
     std::uint32_t separator_bits;  // the separators checked against `separators`
@@ -50,7 +50,7 @@ struct Shape {
     // kDayDigits, kMonthDigits and kYearDigits (for YYYY-MM-DD, the year's
     // five or none), and kIso, kInterval, kSigned for a COUNT's sign,
     // kSignApart for one of eight digits after it, kWide for a year of
-    // five digits, and kNegativeYear and kNegativeOther for a year after
+    // five or six digits, and kNegativeYear and kNegativeOther for a year after
     // '-' in the first date and in the second.
     std::uint32_t word;
 };
@@ -66,7 +66,8 @@ inline constexpr std::uint32_t kNegativeYear = 1u << 24, kNegativeOther = 1u << 
 inline constexpr std::uint32_t kReadAgain = kNegativeYear | kNegativeOther | kSignApart | kWide;
 inline constexpr std::uint32_t kYearsApart = kNegativeYear | kNegativeOther | kWide;
 // The places of the ten thousands of the years of the first date and of
-// the second, each the units of a pair of its own.
+// the second, each the units of a pair of its own, whose tens are the
+// hundred thousands of a year of six digits.
 inline constexpr int kFirstWidePlace = 17, kSecondWidePlace = 19;
 
 // A COUNT has up to eight digits, in the places 8 to 15, or up to seven
@@ -113,7 +114,9 @@ constexpr void add_year(Layout& line, int y, bool negative, int first)
         line.separator('-');
         line.shape.word |= first == 0 ? kNegativeYear : kNegativeOther;
     }
-    if (y == 5) line.bytes[line.size++] = first == 0 ? kFirstWidePlace : kSecondWidePlace;
+    const int wide = first == 0 ? kFirstWidePlace : kSecondWidePlace;
+    if (y == 6) line.bytes[line.size++] = wide - 1;  // the tens of the ten thousands
+    if (y >= 5) line.bytes[line.size++] = wide;
     line.digits(y < 4 ? y : 4, first + 7);
 }
 
@@ -122,7 +125,7 @@ constexpr void add_date(Layout& line, int d, int m, int y, bool negative, int fi
     if (d == 0) {
         if (record) {
             line.shape.year_at = static_cast<std::uint8_t>(line.at() + negative);
-            line.shape.year_digits = static_cast<std::uint8_t>(y == 5 ? 5 : 0);
+            line.shape.year_digits = static_cast<std::uint8_t>(y > 4 ? y : 0);
         }
         add_year(line, y, negative, first);
         line.separator('-');
@@ -155,23 +158,23 @@ struct DateShape {
     bool negative;
 };
 
-// ISO with years of four and five digits, then D.M.Y of every length of
-// field, its year of one to five digits; then the same after a '-', with
+// ISO with years of four to six digits, then D.M.Y of every length of
+// field, its year of one to six digits; then the same after a '-', with
 // years of up to four digits.
-inline constexpr int kYearShapes = 5;
-inline constexpr int kPositiveShapes = 2 + 2 * 2 * kYearShapes;
-inline constexpr int kDateShapes = kPositiveShapes + 1 + 2 * 2 * (kYearShapes - 1);
+inline constexpr int kYearShapes = 6, kNegativeYearShapes = 4;
+inline constexpr int kPositiveShapes = 3 + 2 * 2 * kYearShapes;
+inline constexpr int kDateShapes = kPositiveShapes + 1 + 2 * 2 * kNegativeYearShapes;
 constexpr DateShape date_shape(int i)
 {
-    if (i < 2) return {0, 0, 4 + i, false};
+    if (i < 3) return {0, 0, 4 + i, false};
     if (i < kPositiveShapes) {
-        i -= 2;
+        i -= 3;
         return {1 + i / (2 * kYearShapes), 1 + i / kYearShapes % 2, 1 + i % kYearShapes, false};
     }
     i -= kPositiveShapes;
     if (i == 0) return {0, 0, 4, true};
     --i;
-    constexpr int years = kYearShapes - 1;
+    constexpr int years = kNegativeYearShapes;
     return {1 + i / (2 * years), 1 + i / years % 2, 1 + i % years, true};
 }
 
@@ -244,7 +247,7 @@ public:
         return shape;
     }
 
-    static constexpr std::size_t kShapes = 2770;  // as many as the constructor makes, with the shape of no line  // as many as the constructor makes, with the shape of no line
+    static constexpr std::size_t kShapes = 3345;  // as many as the constructor makes, with the shape of no line  // as many as the constructor makes, with the shape of no line
     std::size_t shapes() const noexcept { return count_; }
 
 private:
@@ -386,7 +389,7 @@ MDATES_ALWAYS_INLINE const char* answer(const Table& shapes, const char* p, cons
 
     std::int32_t year = _mm_extract_epi32(fours, 1), other_year = _mm_extract_epi32(fours, 3);
     if ((shape->word & kYearsApart) != 0) [[unlikely]] {
-        // The ten thousands of years of five digits, in their own places,
+        // The ten thousands of years of five or six digits, in their own places,
         // and the years after a '-'.
         const __m128i wide = _mm_maddubs_epi16(
             _mm_or_si128(_mm_shuffle_epi8(_mm256_castsi256_si128(bytes.values),

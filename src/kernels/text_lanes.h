@@ -98,7 +98,7 @@ static_assert(calendar_lanes::from_day_number(calendar_lanes::kLaneDays).y <= kM
               calendar_lanes::from_day_number(-calendar_lanes::kLaneDays).y >= -kMaxYear);
 
 // A year of up to kMaxYear either way as date_text::write_year writes it,
-// with at least `digits` digits (up to 5), and then the byte `after`, in
+// with at least `digits` digits (up to 6), and then the byte `after`, in
 // the low bytes of a word, the first lowest; year_length says how many.
 // Its six digits are those of its ten thousands and of the rest.
 constexpr std::uint64_t year_word(std::int32_t y, std::int32_t digits, char after) noexcept
@@ -131,7 +131,7 @@ static_assert([] {
         for (int k = 0; k < 8; ++k) word |= std::uint64_t{static_cast<unsigned char>(text[k])} << (8 * k);
         return word == year_word(y, digits, '!') && end - text == year_length(y, digits);
     };
-    for (std::int32_t digits = 0; digits <= 5; ++digits) {
+    for (std::int32_t digits = 0; digits <= 6; ++digits) {
         for (std::int32_t y = -100; y <= 100; ++y)
             if (!as_written(y, digits)) return false;
         for (std::int32_t power = 1000; power <= 100000; power *= 10)
@@ -147,7 +147,7 @@ static_assert([] {
 // value lies below 10 to the power of its digits less one. One in the day
 // or the month gives two-digit days and months; one in the year keeps the
 // year's digits (date_text::dmy_format's rule).
-inline constexpr std::int32_t kLeadingZeroBelow[8] = {0, 0, 10, 100, 1000, 10000, 0, 0};  // by digits, up to 5
+inline constexpr std::int32_t kLeadingZeroBelow[8] = {0, 0, 10, 100, 1000, 10000, 100000, 0};  // by digits, up to 6
 
 constexpr bool two_digit_fields(std::int32_t day, std::int32_t day_digits, std::int32_t month,
                                 std::int32_t month_digits) noexcept
@@ -161,7 +161,7 @@ constexpr std::int32_t kept_year_digits(std::int32_t year, std::int32_t digits) 
 }
 
 // Every field of one or two digits, every year of one to four digits, and
-// those of five at the edges of a leading zero.
+// those of five and six at the edges of a leading zero.
 static_assert([] {
     for (std::int32_t dd = 1; dd <= 2; ++dd)
         for (std::int32_t d = 0; d < (dd == 1 ? 10 : 100); ++d)
@@ -180,6 +180,9 @@ static_assert([] {
         }
     for (const std::int32_t y : {0, 1, 9999, 10000, 99999})
         if (date_text::dmy_format(1, '1', 1, '1', 5, y < 10000 ? '0' : '1').year_digits != kept_year_digits(y, 5))
+            return false;
+    for (const std::int32_t y : {0, 1, 99999, 100000, 999999})
+        if (date_text::dmy_format(1, '1', 1, '1', 6, y < 100000 ? '0' : '1').year_digits != kept_year_digits(y, 6))
             return false;
     return true;
 }());
@@ -304,7 +307,7 @@ MDATES_ALWAYS_INLINE __m256i year_word(__m256i six, __m256i dropped, __m256i sig
 }
 
 // year_word and year_length, in each lane, the words in the order of
-// words(); digits lanes of 0 to 5.
+// words(); digits lanes of 0 to 6.
 MDATES_ALWAYS_INLINE Words year_words(__m256i year, __m256i digits, __m256i after, __m256i& length) noexcept
 {
     const __m256i magnitude = _mm256_abs_epi32(year);
@@ -380,7 +383,7 @@ MDATES_ALWAYS_INLINE Texts dmy_texts(const calendar_lanes::Dates& t, const DateD
     texts.first_length = _mm256_add_epi32(_mm256_add_epi32(day_length, month_length), k32<2>());
     if (bits_of(_mm256_andnot_si256(_mm256_cmpgt_epi32(padding.year_digits, k32<4>()), four_digit_years(t.year))) ==
         (1u << 8) - 1) [[likely]] {
-        // Years of four digits, which no padding but one of five lengthens.
+        // Years of four digits, which no padding but one of five or six lengthens.
         texts.second = words(digits.year, newline);
         texts.second_length = k32<5>();
         return texts;
