@@ -96,9 +96,10 @@ struct Read {
     alignas(32) std::uint32_t word[kLines];
     alignas(32) std::uint32_t wrong[kLines];
     // Read again when a line has a wide shape, a sign apart or a year
-    // before 0 (kReadAgain, read_again()): the ten thousands of the years of five digits, the
-    // first date's in the low 16 bits, the second's in the high, and 0xff
-    // for a '-' before a COUNT of eight digits; 0 for the other lines.
+    // before 0 (kReadAgain, read_again()): the ten thousands of the years
+    // of five or six digits, the first date's in the low 16 bits, the
+    // second's in the high, and 0xff for a '-' before a COUNT of eight
+    // digits; 0 for the other lines.
     alignas(32) std::uint32_t wide[kLines];
     alignas(8) std::uint8_t sign[kLines];
     bool again;
@@ -141,11 +142,7 @@ MDATES_NOINLINE inline void read_again(const shape_table::Table& shapes, const c
     const line_bytes::Avx2Bytes bytes = line_bytes::classify(p);
     std::uint32_t other;
     const Shape& shape = shapes.at_home(_bzhi_u32(bytes.non_digit, length + 1), other);
-    const __m256i wide =
-        _mm256_shuffle_epi8(bytes.values, _mm256_load_si256(reinterpret_cast<const __m256i*>(shape.gather_wide)));
-    const __m128i pairs = _mm_maddubs_epi16(_mm_or_si128(_mm256_castsi256_si128(wide), _mm256_extracti128_si256(wide, 1)),
-                                            _mm_set1_epi16(0x010a));
-    read.wide[i] = static_cast<std::uint32_t>(_mm_cvtsi128_si32(pairs));
+    read.wide[i] = shape_table::ten_thousands(bytes.values, shape);
     // A sign apart: '-' as 0xff, '+' as 0, and the line wrong with another
     // byte there.
     const auto sign = static_cast<unsigned char>(p[shape.sign_at]);

@@ -247,7 +247,7 @@ public:
         return shape;
     }
 
-    static constexpr std::size_t kShapes = 3345;  // as many as the constructor makes, with the shape of no line  // as many as the constructor makes, with the shape of no line
+    static constexpr std::size_t kShapes = 3345;  // as many as the constructor makes, with the shape of no line
     std::size_t shapes() const noexcept { return count_; }
 
 private:
@@ -355,6 +355,16 @@ extern const Table kTable;
 
 MDATES_BEGIN_AVX2
 
+// The ten thousands of the line's years as the shape gathers them, from
+// the line's values (line_bytes::Avx2Bytes): the first date's in the low
+// 16 bits, the second's in the next; none for a shape that is not wide.
+MDATES_ALWAYS_INLINE std::uint32_t ten_thousands(__m256i values, const Shape& shape) noexcept
+{
+    const __m256i wide = _mm256_shuffle_epi8(values, _mm256_load_si256(reinterpret_cast<const __m256i*>(shape.gather_wide)));
+    return static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_maddubs_epi16(
+        _mm_or_si128(_mm256_castsi256_si128(wide), _mm256_extracti128_si256(wide, 1)), _mm_set1_epi16(0x010a))));
+}
+
 // As single_line::answer, for the shapes of the table.
 MDATES_ALWAYS_INLINE const char* answer(const Table& shapes, const char* p, const char* limit, char*& out,
                                         const operation::Settings& settings) noexcept
@@ -391,14 +401,9 @@ MDATES_ALWAYS_INLINE const char* answer(const Table& shapes, const char* p, cons
     if ((shape->word & kYearsApart) != 0) [[unlikely]] {
         // The ten thousands of years of five or six digits, in their own places,
         // and the years after a '-'.
-        const __m128i wide = _mm_maddubs_epi16(
-            _mm_or_si128(_mm_shuffle_epi8(_mm256_castsi256_si128(bytes.values),
-                                          _mm_load_si128(reinterpret_cast<const __m128i*>(shape->gather_wide))),
-                         _mm_shuffle_epi8(_mm256_extracti128_si256(bytes.values, 1),
-                                          _mm_load_si128(reinterpret_cast<const __m128i*>(shape->gather_wide + 16)))),
-            _mm_set1_epi16(0x010a));
-        year += 10000 * _mm_extract_epi16(wide, 0);
-        other_year += 10000 * _mm_extract_epi16(wide, 1);
+        const std::uint32_t wide = ten_thousands(bytes.values, *shape);
+        year += 10000 * static_cast<std::int32_t>(wide & 0xffff);
+        other_year += 10000 * static_cast<std::int32_t>(wide >> 16);
         if ((shape->word & kNegativeYear) != 0) year = -year;
         if ((shape->word & kNegativeOther) != 0) other_year = -other_year;
     }

@@ -101,13 +101,19 @@ static_assert(calendar_lanes::from_day_number(calendar_lanes::kLaneDays).y <= kM
 // with at least `digits` digits (up to 6), and then the byte `after`, in
 // the low bytes of a word, the first lowest; year_length says how many.
 // Its six digits are those of its ten thousands and of the rest.
+// The digits of a year written with at least `digits`.
+constexpr std::int32_t written_digits(std::int32_t y, std::int32_t digits) noexcept
+{
+    const auto own = static_cast<std::int32_t>(decimal_digits(static_cast<std::uint32_t>(y < 0 ? -y : y)));
+    return own > digits ? own : digits;
+}
+
 constexpr std::uint64_t year_word(std::int32_t y, std::int32_t digits, char after) noexcept
 {
     const auto magnitude = static_cast<std::uint32_t>(y < 0 ? -y : y);
     const auto high = static_cast<std::uint32_t>(std::uint64_t{magnitude} * kTenThousandsMultiplier >> kTenThousandsShift);
     const std::uint64_t six = two_digits(high) | std::uint64_t{four_digits(magnitude - 10000 * high)} << 16;
-    const auto length = static_cast<std::int32_t>(decimal_digits(magnitude)) > digits
-                            ? static_cast<std::int32_t>(decimal_digits(magnitude)) : digits;
+    const std::int32_t length = written_digits(y, digits);
     const int negative = y < 0;
     return (six >> (8 * (6 - length))) << (8 * negative) | (negative ? std::uint64_t{'-'} : 0) |
            std::uint64_t{static_cast<unsigned char>(after)} << (8 * (negative + length));
@@ -115,9 +121,7 @@ constexpr std::uint64_t year_word(std::int32_t y, std::int32_t digits, char afte
 
 constexpr std::int32_t year_length(std::int32_t y, std::int32_t digits) noexcept
 {
-    const auto magnitude = static_cast<std::uint32_t>(y < 0 ? -y : y);
-    const auto length = static_cast<std::int32_t>(decimal_digits(magnitude));
-    return (y < 0) + (length > digits ? length : digits) + 1;
+    return (y < 0) + written_digits(y, digits) + 1;
 }
 
 // Every year of up to two digits and around each power of ten, either
