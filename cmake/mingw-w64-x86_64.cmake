@@ -22,6 +22,9 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 set(CMAKE_EXE_LINKER_FLAGS_INIT -static)
 
 # No Wine messages, and no offer to install Mono or Gecko into a new prefix.
+# The tests keep the prefix's server running while they run
+# (tests/wine_server.cmake).
+set(MDATES_WINE_SERVER /usr/lib/wine/wineserver)
 set(CMAKE_CROSSCOMPILING_EMULATOR
     env WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=
     /usr/lib/wine/wine64)

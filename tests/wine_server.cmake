@@ -1,0 +1,39 @@
+# Starts or stops the Wine prefix's server for the Windows tests. Started
+# once and kept running (-p) until the last test is done, rather than
+# started and stopped by each program in turn, where a program that starts
+# as the server of the one before it is going away can fail before it runs.
+#
+#   cmake -DSERVER=/usr/lib/wine/wineserver -DEMULATOR="env|...|wine64" -DACTION=start|stop -P wine_server.cmake
+string(REPLACE "|" ";" emulator "${EMULATOR}")
+# The prefix is the emulator's.
+string(REGEX MATCH "WINEPREFIX=[^|]*" prefix "${EMULATOR}")
+if(NOT prefix)
+    message(FATAL_ERROR "no WINEPREFIX= in ${EMULATOR}")
+endif()
+
+# The server and what Wine starts beside the first program (its services)
+# go on in the background: none may hold a pipe of a test's, or the test
+# would not end.
+function(run)
+    execute_process(COMMAND ${ARGN} INPUT_FILE /dev/null OUTPUT_FILE /dev/null ERROR_FILE /dev/null
+        RESULT_VARIABLE status TIMEOUT 120)
+    if(NOT status EQUAL 0 AND NOT ACCEPT_ANY)
+        message(FATAL_ERROR "${ARGN}: ${status}")
+    endif()
+endfunction()
+
+if(ACTION STREQUAL "start")
+    # The server needs its prefix's directory; wineboot fills it.
+    string(REPLACE "WINEPREFIX=" "" directory "${prefix}")
+    file(MAKE_DIRECTORY "${directory}")
+    # One left running, by a run that was stopped, would refuse the start.
+    set(ACCEPT_ANY TRUE)
+    run(env "${prefix}" "${SERVER}" -k)
+    set(ACCEPT_ANY FALSE)
+    run(env "${prefix}" "${SERVER}" -p)
+    run(${emulator} wineboot --init)
+elseif(ACTION STREQUAL "stop")
+    run(env "${prefix}" "${SERVER}" -k)
+else()
+    message(FATAL_ERROR "ACTION must be start or stop, not '${ACTION}'")
+endif()
