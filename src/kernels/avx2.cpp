@@ -145,7 +145,19 @@ MDATES_ALWAYS_INLINE std::uint64_t answer_in_batches(const char* p, const char* 
                 }
             }
         }
-        for (; i < lines; ++i) block_loop::answer_line<Lines>(p + starts[i], end, settings, out, problems, ++number);
+        // The lines after the last batch, in their normal form too where
+        // the window has it: as they stand, they would be the general path's.
+        for (; i < lines; ++i) {
+            ++number;
+            if (base == normal) {
+                char* at = out.room(operation::kMaxResult + 1);
+                if (Lines::answer(normal + normal_starts[i], normal + normal_starts[lines], at, settings)) {
+                    out.commit(at);
+                    continue;
+                }
+            }
+            block_loop::answer_line<Lines>(p + starts[i], end, settings, out, problems, number);
+        }
         p += starts[lines];
     }
     return number;

@@ -6,9 +6,9 @@
 // normal form as fast as it takes lines written so, and any line it still
 // leaves is answered in its own form, so that a message quotes it as it is.
 //
-// A line of 32 bytes or more before its line feed has no normal form here:
-// it stands as a line the batch never takes ("\x01"), and is answered in
-// its own form. A window is worth its normal form when one of its lines
+// A line of 64 bytes or more before its line feed, or one whose normal
+// form still has 32 bytes or more, has no normal form here: it stands as a
+// line the batch never takes ("\x01"), and is answered in its own form. A window is worth its normal form when one of its lines
 // has a carriage return before its line feed, or a blank by another blank
 // or by a line's end; the test looks at 32 bytes at a time and may miss
 // what spans two of them, which costs only time.
@@ -75,34 +75,96 @@ MDATES_ALWAYS_INLINE __m128i pack(__m128i half, std::uint32_t mask) noexcept
     return _mm_shuffle_epi8(half, places);
 }
 
-// The normal form of the line at p, of `length` bytes before its line
-// feed, written at out with its line feed; returns the place after it.
-// out has 32 bytes of room.
-MDATES_ALWAYS_INLINE char* write_line(const char* p, std::uint32_t length, char* out) noexcept
+// Of a line's bytes, by their masks (the line's, its carriage returns' and
+// its blanks'), those of its text (the carriage return just before the
+// line feed, as the general path takes it, is not of the line), and of
+// those the ones its normal form keeps: every byte of a field, and a blank
+// where it follows a field's byte and a field's byte comes after it. None
+// kept: a line of blanks, which is empty.
+template <class Mask>
+MDATES_ALWAYS_INLINE Mask kept_bytes(Mask line, Mask cr, Mask blank, Mask& text) noexcept
 {
-    if (length >= 32) {
-        out[0] = '\x01';
-        out[1] = '\n';
-        return out + 2;
-    }
-    const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-    const std::uint32_t line = _bzhi_u32(~0u, length);
-    const auto cr = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(x, _mm256_set1_epi8('\r'))));
-    // The carriage return just before the line feed, as the general path
-    // takes it, is not of the line.
-    const std::uint32_t text = line & ~(cr & (line ^ (line >> 1)));
-    const auto blank = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_or_si256(
-                           _mm256_cmpeq_epi8(x, _mm256_set1_epi8(' ')), _mm256_cmpeq_epi8(x, _mm256_set1_epi8('\t'))))) &
-                       text;
-    const std::uint32_t fields = text & ~blank;
-    if (fields == 0) {  // a line of blanks, which is empty
+    text = line & ~(cr & (line ^ (line >> 1)));
+    blank &= text;
+    const Mask fields = text & ~blank;
+    if (fields == 0) return 0;
+    const int last = static_cast<int>(sizeof(Mask)) * 8 - 1 -
+                     (sizeof(Mask) == 8 ? __builtin_clzll(fields) : __builtin_clz(static_cast<std::uint32_t>(fields)));
+    const Mask before_last = (Mask{1} << last) - 1;
+    return fields | (blank & fields << 1 & before_last);
+}
+
+// The masks of the carriage returns and of the blanks among 32 bytes.
+MDATES_ALWAYS_INLINE std::uint32_t carriage_returns(__m256i x) noexcept
+{
+    return static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(x, _mm256_set1_epi8('\r'))));
+}
+
+MDATES_ALWAYS_INLINE std::uint32_t blanks(__m256i x) noexcept
+{
+    return static_cast<std::uint32_t>(_mm256_movemask_epi8(
+        _mm256_or_si256(_mm256_cmpeq_epi8(x, _mm256_set1_epi8(' ')), _mm256_cmpeq_epi8(x, _mm256_set1_epi8('\t')))));
+}
+
+// The line stood as one the batch never takes.
+MDATES_ALWAYS_INLINE char* write_none(char* out) noexcept
+{
+    out[0] = '\x01';
+    out[1] = '\n';
+    return out + 2;
+}
+
+// The kept bytes of the 16 at `in`, by their mask, stored at `at`, each
+// eight packed to its front; returns the place after them.
+MDATES_ALWAYS_INLINE char* store_kept(__m128i in, std::uint32_t kept, char* at) noexcept
+{
+    const __m128i packed = pack(in, kept & 0xffff);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(at), packed);
+    at += __builtin_popcount(kept & 0xff);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(at), _mm_unpackhi_epi64(packed, packed));
+    return at + __builtin_popcount(kept & 0xff00);
+}
+
+// The same for a line of 32 to 63 bytes, read 64 bytes at a time: the
+// blanks of a line spaced by hand, around its fields and between them,
+// often take it past 32.
+MDATES_ALWAYS_INLINE char* write_long_line(const char* p, std::uint32_t length, char* out) noexcept
+{
+    if (length >= 64) return write_none(out);
+    const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
+    const auto both = [](std::uint32_t l, std::uint32_t h) { return std::uint64_t{h} << 32 | l; };
+    std::uint64_t text;
+    const std::uint64_t kept = kept_bytes<std::uint64_t>(_bzhi_u64(~std::uint64_t{0}, length),
+                                          both(carriage_returns(low), carriage_returns(high)),
+                                          both(blanks(low), blanks(high)), text);
+    if (kept == 0) {  // a line of blanks, which is empty
         out[0] = '\n';
         return out + 1;
     }
-    // A blank is kept where it follows a field's byte and a field's byte
-    // comes after it.
-    const std::uint32_t before_last = _bzhi_u32(~0u, 31 - static_cast<std::uint32_t>(__builtin_clz(fields)));
-    const std::uint32_t kept = fields | (blank & fields << 1 & before_last);
+    if (__builtin_popcountll(kept) >= 32) return write_none(out);
+    char* at = store_kept(_mm256_castsi256_si128(low), static_cast<std::uint32_t>(kept), out);
+    at = store_kept(_mm256_extracti128_si256(low, 1), static_cast<std::uint32_t>(kept >> 16), at);
+    at = store_kept(_mm256_castsi256_si128(high), static_cast<std::uint32_t>(kept >> 32), at);
+    at = store_kept(_mm256_extracti128_si256(high, 1), static_cast<std::uint32_t>(kept >> 48), at);
+    *at = '\n';
+    return at + 1;
+}
+
+// The normal form of the line at p, of `length` bytes before its line
+// feed, written at out with its line feed; returns the place after it.
+// It writes at most 32 bytes past the place of the line as it stands.
+MDATES_ALWAYS_INLINE char* write_line(const char* p, std::uint32_t length, char* out) noexcept
+{
+    if (length >= 32) [[unlikely]]
+        return write_long_line(p, length, out);
+    const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    std::uint32_t text;
+    const std::uint32_t kept = kept_bytes(_bzhi_u32(~0u, length), carriage_returns(x), blanks(x), text);
+    if (kept == 0) {  // a line of blanks, which is empty
+        out[0] = '\n';
+        return out + 1;
+    }
     if (kept == text && kept == _bzhi_u32(~0u, static_cast<std::uint32_t>(__builtin_popcount(kept)))) {
         // Only the carriage return goes, or nothing: the line as it is.
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), x);
@@ -112,17 +174,8 @@ MDATES_ALWAYS_INLINE char* write_line(const char* p, std::uint32_t length, char*
     }
     // The kept bytes of each eight packed to its front, and the four packs
     // stored one after the other.
-    const __m128i low = pack(_mm256_castsi256_si128(x), kept & 0xffff);
-    const __m128i high = pack(_mm256_extracti128_si256(x, 1), kept >> 16);
-    char* at = out;
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(at), low);
-    at += __builtin_popcount(kept & 0xff);
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(at), _mm_unpackhi_epi64(low, low));
-    at += __builtin_popcount(kept & 0xff00);
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(at), high);
-    at += __builtin_popcount(kept & 0xff0000);
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(at), _mm_unpackhi_epi64(high, high));
-    at += __builtin_popcount(kept & 0xff000000);
+    char* at = store_kept(_mm256_castsi256_si128(x), kept, out);
+    at = store_kept(_mm256_extracti128_si256(x, 1), kept >> 16, at);
     *at = '\n';
     return at + 1;
 }
