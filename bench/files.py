@@ -100,6 +100,9 @@ VARIATIONS = {
     "years of 5 digits": (("interval",), lambda a, b, r: f"{a[:a.rindex('.')]}.{r.randint(10000, 99999)} "
                                                           f"{b[:b.rindex('.')]}.{r.randint(10000, 99999)}\n", False),
     "results before year 0": (("shift",), lambda a, b, r: f"{a} -{r.randint(700000, 760000)}\n", False),
+    "blanks past 32 bytes": (("interval", "shift"), lambda a, b, r: f"{' ' * 12}{a}{' ' * 8}{b}{' ' * 8}\n", True),
+    "years of 7 digits": (("interval",), lambda a, b, r: f"{a[:a.rindex('.')]}.{r.randint(1000000, 1000999)} "
+                                                          f"{b[:b.rindex('.')]}.{r.randint(1000000, 1000999)}\n", False),
 }
 BAD = ["30.2.2011 5", "1.2.2011 x", "x 5", "1.13.2011 1.1.2011", "2011-02-30 1", "1.2.2011 5 6"]
 
