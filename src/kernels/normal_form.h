@@ -143,10 +143,20 @@ MDATES_ALWAYS_INLINE char* write_long_line(const char* p, std::uint32_t length, 
         return out + 1;
     }
     if (__builtin_popcountll(kept) >= 32) return write_none(out);
-    char* at = store_kept(_mm256_castsi256_si128(low), static_cast<std::uint32_t>(kept), out);
-    at = store_kept(_mm256_extracti128_si256(low, 1), static_cast<std::uint32_t>(kept >> 16), at);
-    at = store_kept(_mm256_castsi256_si128(high), static_cast<std::uint32_t>(kept >> 32), at);
-    at = store_kept(_mm256_extracti128_si256(high, 1), static_cast<std::uint32_t>(kept >> 48), at);
+    char* at;
+    const int first = __builtin_ctzll(kept);
+    if (63 - __builtin_clzll(kept) - first < 32) {
+        // What is kept lies within 32 bytes, as when the blanks are mostly
+        // around the fields: those bytes, read again from the first.
+        const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + first));
+        at = store_kept(_mm256_castsi256_si128(x), static_cast<std::uint32_t>(kept >> first), out);
+        at = store_kept(_mm256_extracti128_si256(x, 1), static_cast<std::uint32_t>(kept >> first >> 16), at);
+    } else {
+        at = store_kept(_mm256_castsi256_si128(low), static_cast<std::uint32_t>(kept), out);
+        at = store_kept(_mm256_extracti128_si256(low, 1), static_cast<std::uint32_t>(kept >> 16), at);
+        at = store_kept(_mm256_castsi256_si128(high), static_cast<std::uint32_t>(kept >> 32), at);
+        at = store_kept(_mm256_extracti128_si256(high, 1), static_cast<std::uint32_t>(kept >> 48), at);
+    }
     *at = '\n';
     return at + 1;
 }
