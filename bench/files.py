@@ -20,7 +20,9 @@ padding of its years:
              zeros to 7, 8 and 9 digits; years with leading zeros to 5
              digits; --lenient on the plain file; and, giving other results,
              COUNTs of 7 and 8 digits, years of 5 digits, results in
-             years before 0; half of the lines bad, standard error into
+             years before 0; blanks around and between the fields that
+             take a line past 32 bytes, giving the same results; years of
+             7 digits, giving others; half of the lines bad, standard error into
              a file, against the plain file with standard error into one,
              and the floor of it: their messages alone, written into the
              file by cat;
