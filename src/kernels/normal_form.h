@@ -127,7 +127,8 @@ MDATES_ALWAYS_INLINE char* store_kept(__m128i in, std::uint32_t kept, char* at) 
 
 // The same for a line of 32 to 63 bytes, read 64 bytes at a time: the
 // blanks of a line spaced by hand, around its fields and between them,
-// often take it past 32.
+// often take it past 32. It reads at most 31 bytes past the line feed,
+// within the padding after a block.
 MDATES_ALWAYS_INLINE char* write_long_line(const char* p, std::uint32_t length, char* out) noexcept
 {
     if (length >= 64) return write_none(out);
