@@ -17,7 +17,12 @@ endif()
 function(run)
     execute_process(COMMAND ${ARGN} INPUT_FILE /dev/null OUTPUT_FILE /dev/null ERROR_FILE /dev/null
         RESULT_VARIABLE status TIMEOUT 120)
-    if(NOT status EQUAL 0 AND NOT ACCEPT_ANY)
+    set(status ${status} PARENT_SCOPE)
+endfunction()
+
+function(must_run)
+    run(${ARGN})
+    if(NOT status EQUAL 0)
         message(FATAL_ERROR "${ARGN}: ${status}")
     endif()
 endfunction()
@@ -26,14 +31,13 @@ if(ACTION STREQUAL "start")
     # The server needs its prefix's directory; wineboot fills it.
     string(REPLACE "WINEPREFIX=" "" directory "${prefix}")
     file(MAKE_DIRECTORY "${directory}")
-    # One left running, by a run that was stopped, would refuse the start.
-    set(ACCEPT_ANY TRUE)
+    # One left running, by a run that was stopped, would refuse the start;
+    # with none, stopping it fails, which is as well.
     run(env "${prefix}" "${SERVER}" -k)
-    set(ACCEPT_ANY FALSE)
-    run(env "${prefix}" "${SERVER}" -p)
-    run(${emulator} wineboot --init)
+    must_run(env "${prefix}" "${SERVER}" -p)
+    must_run(${emulator} wineboot --init)
 elseif(ACTION STREQUAL "stop")
-    run(env "${prefix}" "${SERVER}" -k)
+    must_run(env "${prefix}" "${SERVER}" -k)
 else()
     message(FATAL_ERROR "ACTION must be start or stop, not '${ACTION}'")
 endif()

@@ -100,6 +100,15 @@ MDATES_ALWAYS_INLINE std::uint64_t answer_in_batches(const char* p, const char* 
             base = normal;
             base_starts = normal_starts;
         }
+        // Line k by the path of a single line in its normal form, where
+        // the window has one: its answer written at `at`, which moves past it.
+        auto by_normal_form = [&](std::size_t k, char*& at) {
+            if (base != normal) return false;
+            char* result = at;
+            if (!Lines::answer(normal + normal_starts[k], normal + normal_starts[lines], result, settings)) return false;
+            at = result;
+            return true;
+        };
         // Each batch is read before the one before it is answered, so
         // that the reading overlaps the arithmetic of the other.
         constexpr std::size_t kLines = batch::kLines;
@@ -118,11 +127,7 @@ MDATES_ALWAYS_INLINE std::uint64_t answer_in_batches(const char* p, const char* 
             auto alone = [&](unsigned k, char* at, bool off_calendar) {
                 left = true;
                 const std::size_t line = i + k;
-                if (!off_calendar && base == normal) {
-                    char* result = at;
-                    if (Lines::answer(normal + normal_starts[line], normal + normal_starts[lines], result, settings))
-                        return result;
-                }
+                if (!off_calendar && by_normal_form(line, at)) return at;
                 out.commit(at);
                 const std::string_view text(p + starts[line], starts[line + 1] - starts[line] - 1);
                 if (off_calendar) block_loop::answer_generally(text, settings, out, problems, number + k + 1);
@@ -149,14 +154,9 @@ MDATES_ALWAYS_INLINE std::uint64_t answer_in_batches(const char* p, const char* 
         // the window has it: as they stand, they would be the general path's.
         for (; i < lines; ++i) {
             ++number;
-            if (base == normal) {
-                char* at = out.room(operation::kMaxResult + 1);
-                if (Lines::answer(normal + normal_starts[i], normal + normal_starts[lines], at, settings)) {
-                    out.commit(at);
-                    continue;
-                }
-            }
-            block_loop::answer_line<Lines>(p + starts[i], end, settings, out, problems, number);
+            char* at = out.room(operation::kMaxResult + 1);
+            if (by_normal_form(i, at)) out.commit(at);
+            else block_loop::answer_line<Lines>(p + starts[i], end, settings, out, problems, number);
         }
         p += starts[lines];
     }

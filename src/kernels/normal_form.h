@@ -8,10 +8,11 @@
 //
 // A line of 64 bytes or more before its line feed, or one whose normal
 // form still has 32 bytes or more, has no normal form here: it stands as a
-// line the batch never takes ("\x01"), and is answered in its own form. A window is worth its normal form when one of its lines
-// has a carriage return before its line feed, or a blank by another blank
-// or by a line's end; the test looks at 32 bytes at a time and may miss
-// what spans two of them, which costs only time.
+// line the batch never takes ("\x01"), and is answered in its own form. A
+// window is worth its normal form when one of its lines has a carriage
+// return before its line feed, or a blank by another blank or by a line's
+// end; the test looks at 32 bytes at a time and may miss what spans two of
+// them, which costs only time.
 #pragma once
 
 #include "instruction_sets.h"
@@ -114,6 +115,13 @@ MDATES_ALWAYS_INLINE char* write_none(char* out) noexcept
     return out + 2;
 }
 
+// A line of blanks, which is empty.
+MDATES_ALWAYS_INLINE char* write_empty(char* out) noexcept
+{
+    out[0] = '\n';
+    return out + 1;
+}
+
 // The kept bytes of the 16 at `in`, by their mask, stored at `at`, each
 // eight packed to its front; returns the place after them.
 MDATES_ALWAYS_INLINE char* store_kept(__m128i in, std::uint32_t kept, char* at) noexcept
@@ -139,10 +147,7 @@ MDATES_ALWAYS_INLINE char* write_long_line(const char* p, std::uint32_t length, 
     const std::uint64_t kept = kept_bytes<std::uint64_t>(_bzhi_u64(~std::uint64_t{0}, length),
                                           both(carriage_returns(low), carriage_returns(high)),
                                           both(blanks(low), blanks(high)), text);
-    if (kept == 0) {  // a line of blanks, which is empty
-        out[0] = '\n';
-        return out + 1;
-    }
+    if (kept == 0) return write_empty(out);
     if (__builtin_popcountll(kept) >= 32) return write_none(out);
     char* at;
     const int first = __builtin_ctzll(kept);
@@ -172,10 +177,7 @@ MDATES_ALWAYS_INLINE char* write_line(const char* p, std::uint32_t length, char*
     const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
     std::uint32_t text;
     const std::uint32_t kept = kept_bytes(_bzhi_u32(~0u, length), carriage_returns(x), blanks(x), text);
-    if (kept == 0) {  // a line of blanks, which is empty
-        out[0] = '\n';
-        return out + 1;
-    }
+    if (kept == 0) return write_empty(out);
     if (kept == text && kept == _bzhi_u32(~0u, static_cast<std::uint32_t>(__builtin_popcount(kept)))) {
         // Only the carriage return goes, or nothing: the line as it is.
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), x);
