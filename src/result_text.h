@@ -130,6 +130,15 @@ MDATES_ALWAYS_INLINE char* write_valid_result(char* out, const Operation& op, co
     return date_text::write_date(out, moved, detail::output_format(op.format, settings.output));
 }
 
+// Whether write_valid_result writes the interval of these dates of the
+// calendar as the lenient settings have it, which stop an interval at
+// 2147483647 days either way: only years far apart come near.
+MDATES_ALWAYS_INLINE bool within_lenient_interval(Tdmy a, Tdmy b) noexcept
+{
+    const std::int64_t days = mdates::days_between(a, b);
+    return days <= INT32_MAX && days >= -std::int64_t{INT32_MAX};
+}
+
 // The result, at most kMaxResult characters, or those of a date by a
 // format (result_room); returns the end. Null when there is none: a date
 // is not one of the calendar (unless lenient, for days and a date alone),

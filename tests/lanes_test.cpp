@@ -160,6 +160,23 @@ TEST_F(Lanes, CalendarAsItsTwins)
             ASSERT_EQ((Tdmy{back[0][i], back[1][i], back[2][i]}), t[i]);
         }
     });
+
+    // Past the years of six digits, wrapped as the twin wraps them: every
+    // date of a leap cycle at the end of the 32-bit years, and random ones.
+    std::vector<Tdmy> later;
+    for (std::int32_t y = 2147483640; y < 2147483647; ++y)
+        for (std::int32_t m = 1; m <= 12; ++m)
+            for (std::int32_t d = 1; d <= mdates::last_day_of_month(y, m); ++d) later.push_back({d, m, y});
+    for (int i = 0; i < 100000; ++i)
+        later.push_back({1 + static_cast<std::int32_t>(rng() % 28), 1 + static_cast<std::int32_t>(rng() % 12),
+                         1000000 + static_cast<std::int32_t>(rng() % 2146483646)});
+    eight_at_a_time(later, [](const std::array<Tdmy, 8>& t) {
+        Lanes8 d, m, y;
+        for (unsigned i = 0; i < 8; ++i) d[i] = t[i].d, m[i] = t[i].m, y[i] = t[i].y;
+        const Lanes8 z = day_number(d, m, y);
+        for (unsigned i = 0; i < 8; ++i)
+            ASSERT_EQ(z[i], calendar_lanes::day_number(d[i], m[i], y[i])) << d[i] << "." << m[i] << "." << y[i];
+    });
 }
 
 // The day numbers of the shifts the batch makes, from a date of the years

@@ -16,8 +16,8 @@
 // path, and fuzzed). It takes dates of the calendar only, whose results
 // are the same whether the settings are lenient or not: a shift from such
 // a date by a COUNT of eight digits stays within the years and is exact
-// either way, and an interval of the years 0 to 99999 is far from the
-// lenient limit of 2147483647.
+// either way, and an interval of dates at most 10^6 years apart is far from
+// the lenient limit of 2147483647 (kFarthestHighs).
 #pragma once
 
 #include "calendar_lanes.h"
@@ -96,11 +96,12 @@ struct Read {
     alignas(32) std::uint32_t word[kLines];
     alignas(32) std::uint32_t wrong[kLines];
     // Read again when a line has a wide shape, a sign apart or a year
-    // before 0 (kReadAgain, read_again()): the ten thousands of the years
-    // of five or six digits, the first date's in the low 16 bits, the
-    // second's in the high, and 0xff for a '-' before a COUNT of eight
+    // before 0 (kReadAgain, read_again()): the digits of the years of five
+    // or more before their last four (shape_table::year_highs), the first
+    // date's and the second's, and 0xff for a '-' before a COUNT of eight
     // digits; 0 for the other lines.
-    alignas(32) std::uint32_t wide[kLines];
+    alignas(32) std::int32_t wide[kLines];
+    alignas(32) std::int32_t wide_other[kLines];
     alignas(8) std::uint8_t sign[kLines];
     bool again;
 };
@@ -132,24 +133,39 @@ MDATES_ALWAYS_INLINE void read_line(const shape_table::Table& shapes, const char
     read.word[i] = shape.word;
 }
 
-// The ten thousands of line i's years and its sign apart, read again in a
-// batch with a line of such a shape: apart from read_line, whose loop of
-// eight lines keeps its constants in registers only with no branch in
-// it. Another shape, and the shape of no line, gather none.
-MDATES_NOINLINE inline void read_again(const shape_table::Table& shapes, const char* p, std::uint32_t length,
-                                       Read& read, unsigned i) noexcept
+// The high digits of the lines' years and their signs apart, read again
+// in a batch with a line of such a shape: apart from read_line, whose loop
+// of eight lines keeps its constants in registers only with no branch in
+// it; this loop has none either. Another shape, and the shape of no line,
+// gather none.
+MDATES_NOINLINE inline void read_again(const shape_table::Table& shapes, const char* base, const std::uint32_t* starts,
+                                       Read& read) noexcept
 {
-    const line_bytes::Avx2Bytes bytes = line_bytes::classify(p);
-    std::uint32_t other;
-    const Shape& shape = shapes.at_home(_bzhi_u32(bytes.non_digit, length + 1), other);
-    read.wide[i] = shape_table::ten_thousands(bytes.values, shape);
-    // A sign apart: '-' as 0xff, '+' as 0, and the line wrong with another
-    // byte there.
-    const auto sign = static_cast<unsigned char>(p[shape.sign_at]);
-    const bool apart = (shape.word & shape_table::kSignApart) != 0;
-    read.sign[i] = apart && sign == '-' ? 0xff : 0;
-    if (apart && sign != '-' && sign != '+') read.wrong[i] = 1;
+#pragma GCC unroll 8
+    for (unsigned i = 0; i < kLines; ++i) {
+        const char* const p = base + starts[i];
+        const line_bytes::Avx2Bytes bytes = line_bytes::classify(p);
+        std::uint32_t other;
+        const Shape& shape = shapes.at_home(_bzhi_u32(bytes.non_digit, starts[i + 1] - starts[i]), other);
+        const shape_table::YearHighs highs = shape_table::year_highs(bytes.values, shape);
+        read.wide[i] = highs.first;
+        read.wide_other[i] = highs.second;
+        // A sign apart: '-' as 0xff, '+' as 0, and the line wrong with
+        // another byte there.
+        const auto sign = static_cast<unsigned char>(p[shape.sign_at]);
+        const bool apart = (shape.word & shape_table::kSignApart) != 0;
+        read.sign[i] = static_cast<std::uint8_t>(-static_cast<int>(apart & (sign == '-')));
+        read.wrong[i] |= static_cast<std::uint32_t>(apart & (((sign - '+') & 0xfd) != 0));
+    }
 }
+
+// Past the years of six digits, the day numbers wrap around the lanes' 32
+// bits (calendar_lanes::day_number); the difference of two is exact while
+// it lies within them, as it does for two years whose digits before their
+// last four (shape_table::year_highs, 0 for a year before 0 and for a
+// COUNT) are at most this far apart.
+inline constexpr std::int32_t kFarthestHighs = 99;
+static_assert((kFarthestHighs * std::int64_t{10000} + 2 * 9999 + 1) * 366 < std::int64_t{1} << 31);
 
 // The numbers' fields, each for the eight lines, in 32-bit lanes.
 struct Fields {
@@ -206,19 +222,34 @@ MDATES_ALWAYS_INLINE Fields fields(const Read& read) noexcept
     const __m256i minus =
         _mm256_or_si256(f.minus, _mm256_cvtepi8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(read.sign))));
     f.count = _mm256_sub_epi32(_mm256_xor_si256(count, minus), minus);
-    // The ten thousands of years of five digits (a COUNT has none), and the
+    // The high digits of years of five or more (a COUNT has none), and the
     // years after a '-'.
     f.again = read.again;
     if (f.again) [[unlikely]] {
-        const __m256i top = _mm256_load_si256(reinterpret_cast<const __m256i*>(read.wide));
-        f.year = _mm256_add_epi32(f.year, _mm256_mullo_epi32(_mm256_and_si256(top, low), k32<10000>()));
-        f.other_year = _mm256_add_epi32(f.other_year, _mm256_mullo_epi32(_mm256_srli_epi32(top, 16), k32<10000>()));
+        const __m256i high = _mm256_load_si256(reinterpret_cast<const __m256i*>(read.wide));
+        const __m256i other_high = _mm256_load_si256(reinterpret_cast<const __m256i*>(read.wide_other));
+        f.year = _mm256_add_epi32(f.year, _mm256_mullo_epi32(high, k32<10000>()));
+        f.other_year = _mm256_add_epi32(f.other_year, _mm256_mullo_epi32(other_high, k32<10000>()));
         const __m256i negative = _mm256_cmpgt_epi32(_mm256_and_si256(f.word, k32<shape_table::kNegativeYear>()),
                                                     _mm256_setzero_si256());
         const __m256i negative_other = _mm256_cmpgt_epi32(_mm256_and_si256(f.word, k32<shape_table::kNegativeOther>()),
                                                           _mm256_setzero_si256());
         f.year = _mm256_sub_epi32(_mm256_xor_si256(f.year, negative), negative);
         f.other_year = _mm256_sub_epi32(_mm256_xor_si256(f.other_year, negative_other), negative_other);
+        // The lines the lanes cannot answer, left as if of no shape: of a
+        // year past the digits its 32 bits hold whole (kMostHigh); of an
+        // interval of years whose high digits are more than kFarthestHighs
+        // apart, and so of a shift from a year of seven digits or more,
+        // whose day number wraps; and of a shift from a year written with
+        // seven digits or more (kLongYearShift), which the texts do not
+        // write.
+        const __m256i unreadable =
+            _mm256_cmpgt_epi32(_mm256_max_epi32(high, other_high), k32<shape_table::kMostHigh>());
+        const __m256i far =
+            _mm256_cmpgt_epi32(_mm256_abs_epi32(_mm256_sub_epi32(high, other_high)), k32<kFarthestHighs>());
+        const __m256i long_shift =
+            _mm256_cmpgt_epi32(_mm256_and_si256(f.word, k32<shape_table::kLongYearShift>()), _mm256_setzero_si256());
+        f.wrong = _mm256_or_si256(f.wrong, _mm256_or_si256(_mm256_or_si256(unreadable, far), long_shift));
     }
     return f;
 }
@@ -238,7 +269,9 @@ MDATES_ALWAYS_INLINE Padding padding(const Fields& f) noexcept
     using namespace shape_table;
     const __m256i day = _mm256_and_si256(_mm256_srli_epi32(f.word, kDayDigits), k32<3>());
     const __m256i month = _mm256_and_si256(_mm256_srli_epi32(f.word, kMonthDigits), k32<3>());
-    const __m256i year = _mm256_and_si256(_mm256_srli_epi32(f.word, kYearDigits), k32<7>());
+    // Up to six digits: the batch leaves a shift from a year written with
+    // more (kLongYearShift).
+    const __m256i year = _mm256_and_si256(_mm256_srli_epi32(f.word, kYearDigits), k32<15>());
     const __m256i two = k32<2>(), ten = k32<10>();
     Padding p;
     p.two_digits = _mm256_or_si256(_mm256_and_si256(_mm256_cmpeq_epi32(day, two), _mm256_cmpgt_epi32(ten, f.day)),
@@ -251,8 +284,8 @@ MDATES_ALWAYS_INLINE Padding padding(const Fields& f) noexcept
 
 // The intervals' texts, and the lanes whose second dates are on the
 // calendar; into `left`, the lines whose text is longer than a word, which
-// the batch leaves (bit i for line i): of more than eight digits (years of
-// six digits), or of eight after a '-'.
+// the batch leaves (bit i for line i): of more than eight digits, or of
+// eight after a '-'.
 MDATES_ALWAYS_INLINE __m256i intervals(const Fields& f, __m256i first, const operation::Settings& settings,
                                        Texts& t, std::uint32_t& left) noexcept
 {
@@ -368,9 +401,7 @@ MDATES_ALWAYS_INLINE void read(const shape_table::Table& shapes, const char* bas
     const __m256i words = _mm256_load_si256(reinterpret_cast<const __m256i*>(read.word));
     read.again = !_mm256_testz_si256(words, k32<shape_table::kReadAgain>());
     std::memset(read.sign, 0, sizeof read.sign);
-    if (read.again) [[unlikely]]
-        for (unsigned i = 0; i < kLines; ++i)
-            detail::read_again(shapes, base + starts[i], starts[i + 1] - starts[i] - 1, read, i);
+    if (read.again) [[unlikely]] detail::read_again(shapes, base, starts, read);
 }
 
 // Answers the eight lines read, at out, in order: each line the batch

@@ -93,12 +93,15 @@ static_assert([] {
 // on 1 March of year 0, counted in years from March, so that January and
 // February are the last months of the year before and every fourth year
 // ends with a leap day (the shift by 2 rounds down, before year 0 too).
-// Within 3.66 10^8 of 0.
+// Within 3.66 10^8 of 0. Of later years, up to 2147483646, the same modulo
+// 2^32, as the lanes wrap it: the difference of two such day numbers is
+// exact while it lies within 2^31.
 constexpr std::int32_t day_number(std::int32_t d, std::int32_t m, std::int32_t y) noexcept
 {
     const std::int32_t years = y - (m < 3);
     const std::int32_t march_month = m - 3 + (m < 3 ? 12 : 0);
-    return 365 * years + (years >> 2) + days_before(march_month) + d;
+    return static_cast<std::int32_t>(365u * static_cast<std::uint32_t>(years) + static_cast<std::uint32_t>(years >> 2) +
+                                     static_cast<std::uint32_t>(days_before(march_month) + d));
 }
 
 // The days between two dates are those of the date type, on every date of
@@ -120,6 +123,24 @@ static_assert(day_numbers_as_the_date_type(99992, 8));
 static_assert(day_numbers_as_the_date_type(999992, 8));
 static_assert(day_numbers_as_the_date_type(-8, 8));
 static_assert(day_numbers_as_the_date_type(-9999, 8));
+
+// Wrapped, the days between two dates of later years, near each other or
+// a million years apart, are still those of the date type.
+constexpr bool wrapped_days_as_the_date_type(std::int32_t year, std::int32_t other_year) noexcept
+{
+    for (std::int32_t m = 1; m <= 12; ++m) {
+        const auto last = static_cast<std::int32_t>(mdates::last_day_of_month(other_year, 13 - m));
+        const Tdmy a{1, m, year}, b{last, 13 - m, other_year};
+        const auto days = static_cast<std::int32_t>(static_cast<std::uint32_t>(day_number(b.d, b.m, b.y)) -
+                                                    static_cast<std::uint32_t>(day_number(a.d, a.m, a.y)));
+        if (days != mdates::days_between(a, b)) return false;
+    }
+    return true;
+}
+static_assert(wrapped_days_as_the_date_type(2147483646, 2147483644));
+static_assert(wrapped_days_as_the_date_type(2147483646, 2146483646));
+static_assert(wrapped_days_as_the_date_type(1000000, 2011));
+static_assert(wrapped_days_as_the_date_type(5879610, 5879611));  // where 365 y + y / 4 passes 2^31
 
 // The date of a day number z (as day_number counts them) within kLaneDays
 // of 0. The days are counted from a year -kYears, a multiple of 4, so that

@@ -1,5 +1,5 @@
 // The table of shapes of the avx2 kernel: the common shapes of a line (the
-// narrow ones of single_line.h), and those with years of five or six
+// narrow ones of single_line.h), and those with years of five to ten
 // digits or before 0, told apart by one table lookup: the mask of the line's non-digit
 // bytes, up to and with its line feed, names its shape; the shape's entry
 // checks every separator with one compare, and gathers the digits of both
@@ -33,9 +33,9 @@ struct Shape {
     // digits' places (0x80: none), one after the other: one shuffle of 32.
     alignas(32) std::uint8_t gather_low[16];
     alignas(16) std::uint8_t gather_high[16];
-    // The same for the places 16 to 31: the ten thousands of a year of
-    // five or six digits, the first date's in the pair of places 16 and
-    // 17, the second's in 18 and 19 (kWide).
+    // The same for the places 16 to 31: the digits of a year before its
+    // last four, up to six (kWide), the first date's in the places 16 to
+    // 21, the second's in 24 to 29, each ending at its last.
     alignas(32) std::uint8_t gather_wide[32];
     std::uint32_t key;             // the mask of its lines (Table), never 0; 0 for the shape of no line
     std::uint32_t separator_bits;  // the separators checked against `separators`
@@ -48,27 +48,32 @@ struct Shape {
     // The shape in a word, for eight lines at a time (batch.h): the
     // digits of the first date's day, month and year in the bits of
     // kDayDigits, kMonthDigits and kYearDigits (for YYYY-MM-DD, the year's
-    // five or none), and kIso, kInterval, kSigned for a COUNT's sign,
-    // kSignApart for one of eight digits after it, kWide for a year of
-    // five or six digits, and kNegativeYear and kNegativeOther for a year after
-    // '-' in the first date and in the second.
+    // five or more, or none), and kIso, kInterval, kSigned for a COUNT's
+    // sign, kSignApart for one of eight digits after it, kWide for a year
+    // of five digits or more, kLongYearShift for a COUNT after a year
+    // written with seven or more, and kNegativeYear and kNegativeOther for
+    // a year after '-' in the first date and in the second.
     std::uint32_t word;
 };
 
 static_assert(offsetof(Shape, gather_high) == offsetof(Shape, gather_low) + 16);
 
-inline constexpr int kDayDigits = 8, kMonthDigits = 10, kYearDigits = 12;  // 2, 2 and 3 bits from there
-inline constexpr std::uint32_t kNegativeYear = 1u << 24, kNegativeOther = 1u << 25, kSignApart = 1u << 26,
-                               kWide = 1u << 27, kSigned = 1u << 28, kIso = 1u << 29, kInterval = 1u << 30;
+inline constexpr int kDayDigits = 8, kMonthDigits = 10, kYearDigits = 12;  // 2, 2 and 4 bits from there
+inline constexpr std::uint32_t kLongYearShift = 1u << 23, kNegativeYear = 1u << 24, kNegativeOther = 1u << 25,
+                               kSignApart = 1u << 26, kWide = 1u << 27, kSigned = 1u << 28, kIso = 1u << 29, kInterval = 1u << 30;
 // The shapes whose lines the batch reads again (batch::detail::read_again),
 // and of those the ones whose years the table's path of a line makes
 // apart.
 inline constexpr std::uint32_t kReadAgain = kNegativeYear | kNegativeOther | kSignApart | kWide;
 inline constexpr std::uint32_t kYearsApart = kNegativeYear | kNegativeOther | kWide;
 // The places of the ten thousands of the years of the first date and of
-// the second, each the units of a pair of its own, whose tens are the
-// hundred thousands of a year of six digits.
-inline constexpr int kFirstWidePlace = 17, kSecondWidePlace = 19;
+// the second: the last of three pairs of digits each, the digits of a year
+// before its last four (year_highs).
+inline constexpr int kFirstWidePlace = 21, kSecondWidePlace = 29;
+// The largest number of those digits whose years all have 32 bits: of the
+// next, 214748, only the years up to 2147483647, which the paths of a line
+// tell apart.
+inline constexpr std::int32_t kMostHigh = 214747;
 
 // A COUNT has up to eight digits, in the places 8 to 15, or up to seven
 // after a sign, which goes to place 8: there the multiply-add of the
@@ -106,17 +111,15 @@ struct Layout {
 
 // D.M.Y with fields of d, m and y digits, or YYYY-MM-DD (d = 0) with a
 // year of y digits, after a '-' when negative, into the places from
-// `first` on: day, month, year (2, 2, 4); a year's fifth digit from the
-// end, its ten thousands, to its wide place.
+// `first` on: day, month, year (2, 2, 4); a year's digits before its last
+// four to its wide places.
 constexpr void add_year(Layout& line, int y, bool negative, int first)
 {
     if (negative) {
         line.separator('-');
         line.shape.word |= first == 0 ? kNegativeYear : kNegativeOther;
     }
-    const int wide = first == 0 ? kFirstWidePlace : kSecondWidePlace;
-    if (y == 6) line.bytes[line.size++] = wide - 1;  // the tens of the ten thousands
-    if (y >= 5) line.bytes[line.size++] = wide;
+    if (y > 4) line.digits(y - 4, first == 0 ? kFirstWidePlace : kSecondWidePlace);
     line.digits(y < 4 ? y : 4, first + 7);
 }
 
@@ -158,17 +161,18 @@ struct DateShape {
     bool negative;
 };
 
-// ISO with years of four to six digits, then D.M.Y of every length of
-// field, its year of one to six digits; then the same after a '-', with
+// ISO with years of four to ten digits, then D.M.Y of every length of
+// field, its year of one to ten digits; then the same after a '-', with
 // years of up to four digits.
-inline constexpr int kYearShapes = 6, kNegativeYearShapes = 4;
-inline constexpr int kPositiveShapes = 3 + 2 * 2 * kYearShapes;
+inline constexpr int kYearShapes = 10, kNegativeYearShapes = 4;
+inline constexpr int kIsoShapes = kYearShapes - 3;
+inline constexpr int kPositiveShapes = kIsoShapes + 2 * 2 * kYearShapes;
 inline constexpr int kDateShapes = kPositiveShapes + 1 + 2 * 2 * kNegativeYearShapes;
 constexpr DateShape date_shape(int i)
 {
-    if (i < 3) return {0, 0, 4 + i, false};
+    if (i < kIsoShapes) return {0, 0, 4 + i, false};
     if (i < kPositiveShapes) {
-        i -= 3;
+        i -= kIsoShapes;
         return {1 + i / (2 * kYearShapes), 1 + i / kYearShapes % 2, 1 + i % kYearShapes, false};
     }
     i -= kPositiveShapes;
@@ -190,6 +194,7 @@ constexpr Shape finished(Layout line, bool iso)
                   (shape.sign_at != 0 && (shape.word & kSignApart) == 0 ? kSigned : 0);
     shape.word |= std::uint32_t{shape.day_digits} << kDayDigits | std::uint32_t{shape.month_digits} << kMonthDigits |
                   std::uint32_t{shape.year_digits} << kYearDigits;
+    if (shape.year_digits > 6 && !shape.interval) shape.word |= kLongYearShift;
     for (int i = 0; i < 16; ++i) shape.gather_low[i] = shape.gather_high[i] = 0x80;
     for (std::uint8_t& g : shape.gather_wide) g = 0x80;
     std::uint32_t key = 0;
@@ -239,7 +244,8 @@ public:
 
     // The shape in the slot where the key hashes, with no turn taken: the
     // key's own when `other` is 0, else another one or a shape that has no
-    // line (which takes no line). The common shapes are all found there.
+    // line (which takes no line). The common shapes are all found there,
+    // and those of intervals whose years have the same digits and sign.
     const Shape& at_home(std::uint32_t key, std::uint32_t& other) const noexcept
     {
         const Shape& shape = *at(slots_[hash(key)]);
@@ -247,7 +253,7 @@ public:
         return shape;
     }
 
-    static constexpr std::size_t kShapes = 3345;  // as many as the constructor makes, with the shape of no line
+    static constexpr std::size_t kShapes = 6098;  // as many as the constructor makes, with the shape of no line
     std::size_t shapes() const noexcept { return count_; }
 
 private:
@@ -274,11 +280,13 @@ private:
 };
 
 // Every first date, a blank, and every second date or count; common when
-// its dates have years of four digits.
+// its dates have years of four digits. Found at home (at_home): the common
+// shapes, and the intervals of years of the same digits and sign, which the
+// lines of a file of longer years or of years before 0 mostly are.
 constexpr Table::Table()
 {
     using namespace detail;
-    bool common[kShapes] = {};
+    bool home[kShapes] = {};
     // The shape of no line, in the slots of no key: every byte a tab,
     // which a line's blanked bytes never hold.
     Shape& none = shapes_[count_++];
@@ -290,9 +298,9 @@ constexpr Table::Table()
     for (int f = 0; f < kDateShapes; ++f) {
         const DateShape first = date_shape(f);
         const bool four = first.y == 4 && !first.negative;
-        auto keep = [&](const Layout& line, bool four_digits) {
+        auto keep = [&](const Layout& line, bool at_home) {
             if (line.at() + 1 > 32) return;  // with its line feed, past the first 32 bytes
-            common[count_] = four_digits;
+            home[count_] = at_home;
             shapes_[count_++] = finished(line, first.d == 0);
         };
         for (int o = 0; o < kDateShapes; ++o) {
@@ -302,7 +310,7 @@ constexpr Table::Table()
             line.separator(' ');
             add_date(line, second.d, second.m, second.y, second.negative, 8, false);
             line.shape.interval = 1;
-            keep(line, four && second.y == 4 && !second.negative);
+            keep(line, second.y == first.y && second.negative == first.negative);
         }
         for (const int sign : {0, 1}) {
             for (int digits = 1; digits <= kLongestCount; ++digits) {
@@ -324,13 +332,13 @@ constexpr Table::Table()
         }
     }
 
-    // A multiplier that hashes each common key to a slot of its own, so
-    // that at_home finds them all; the others go where probing puts them.
+    // A multiplier that hashes each key found at home to a slot of its
+    // own; the others go where probing puts them.
     for (;; multiplier_ += 0x2468ACE0u) {
         bool used[kSlots] = {};
         bool apart = true;
         for (std::uint16_t i = 1; i < count_ && apart; ++i) {
-            if (!common[i]) continue;
+            if (!home[i]) continue;
             const std::uint32_t slot = hash(shapes_[i].key);
             apart = !used[slot];
             used[slot] = true;
@@ -339,7 +347,7 @@ constexpr Table::Table()
     }
     for (const bool first : {true, false})
         for (std::uint16_t i = 1; i < count_; ++i)
-            if (common[i] == first) add(shapes_[i].key, i);
+            if (home[i] == first) add(shapes_[i].key, i);
 }
 
 constexpr void Table::add(std::uint32_t key, std::uint16_t shape)
@@ -355,14 +363,21 @@ extern const Table kTable;
 
 MDATES_BEGIN_AVX2
 
-// The ten thousands of the line's years as the shape gathers them, from
-// the line's values (line_bytes::Avx2Bytes): the first date's in the low
-// 16 bits, the second's in the next; none for a shape that is not wide.
-MDATES_ALWAYS_INLINE std::uint32_t ten_thousands(__m256i values, const Shape& shape) noexcept
+// The digits of the line's years before their last four, as the shape
+// gathers them from the line's values (line_bytes::Avx2Bytes), each year's
+// a number of up to six digits: 0 for a year of four digits or fewer.
+struct YearHighs {
+    std::int32_t first, second;
+};
+
+MDATES_ALWAYS_INLINE YearHighs year_highs(__m256i values, const Shape& shape) noexcept
 {
     const __m256i wide = _mm256_shuffle_epi8(values, _mm256_load_si256(reinterpret_cast<const __m256i*>(shape.gather_wide)));
-    return static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_maddubs_epi16(
-        _mm_or_si128(_mm256_castsi256_si128(wide), _mm256_extracti128_si256(wide, 1)), _mm_set1_epi16(0x010a))));
+    const __m128i pairs = _mm_maddubs_epi16(_mm_or_si128(_mm256_castsi256_si128(wide), _mm256_extracti128_si256(wide, 1)),
+                                            _mm_set1_epi16(0x010a));  // each year's three pairs, then a pair of none
+    const __m128i parts = _mm_madd_epi16(pairs, _mm_setr_epi16(10000, 100, 1, 0, 10000, 100, 1, 0));
+    const __m128i highs = _mm_hadd_epi32(parts, parts);
+    return {_mm_cvtsi128_si32(highs), _mm_extract_epi32(highs, 1)};
 }
 
 // As single_line::answer, for the shapes of the table.
@@ -399,11 +414,12 @@ MDATES_ALWAYS_INLINE const char* answer(const Table& shapes, const char* p, cons
 
     std::int32_t year = _mm_extract_epi32(fours, 1), other_year = _mm_extract_epi32(fours, 3);
     if ((shape->word & kYearsApart) != 0) [[unlikely]] {
-        // The ten thousands of years of five or six digits, in their own places,
-        // and the years after a '-'.
-        const std::uint32_t wide = ten_thousands(bytes.values, *shape);
-        year += 10000 * static_cast<std::int32_t>(wide & 0xffff);
-        other_year += 10000 * static_cast<std::int32_t>(wide >> 16);
+        // The digits of years of five or more before their last four, in
+        // their own places, and the years after a '-'.
+        const YearHighs highs = year_highs(bytes.values, *shape);
+        if (highs.first > kMostHigh || highs.second > kMostHigh) return nullptr;
+        year += 10000 * highs.first;
+        other_year += 10000 * highs.second;
         if ((shape->word & kNegativeYear) != 0) year = -year;
         if ((shape->word & kNegativeOther) != 0) other_year = -other_year;
     }
@@ -416,6 +432,10 @@ MDATES_ALWAYS_INLINE const char* answer(const Table& shapes, const char* p, cons
         op.other = Tdmy{static_cast<std::int32_t>(_mm_extract_epi16(pairs, 4)),
                         static_cast<std::int32_t>(_mm_extract_epi16(pairs, 5)), other_year};
         if (!mdates::is_valid(op.other)) return nullptr;
+        // Lenient, an interval stops at 2147483647, which years of seven
+        // digits or more reach, and the general path writes.
+        if ((shape->word & kWide) != 0 && settings.lenient && !operation::within_lenient_interval(op.date, op.other))
+            return nullptr;
     } else {
         op.kind = operation::Operation::Kind::shift;
         const bool sign_in_pair = shape->sign_at != 0 && (shape->word & kSignApart) == 0;

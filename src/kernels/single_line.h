@@ -172,10 +172,9 @@ MDATES_ALWAYS_INLINE const char* answer_fields(const char* p, std::size_t length
         op.kind = operation::Operation::Kind::interval;
         // Lenient, an interval stops at 2147483647, which the general path
         // writes; of narrow dates, none comes near it.
-        if (kWide && settings.lenient && mdates::is_valid(op.date) && mdates::is_valid(op.other)) {
-            const std::int64_t days = mdates::days_between(op.date, op.other);
-            if (days > INT32_MAX || days < -std::int64_t{INT32_MAX}) return nullptr;
-        }
+        if (kWide && settings.lenient && mdates::is_valid(op.date) && mdates::is_valid(op.other) &&
+            !operation::within_lenient_interval(op.date, op.other))
+            return nullptr;
     }
     if (!mdates::is_valid(op.date) || (op.kind == operation::Operation::Kind::interval && !mdates::is_valid(op.other)))
         return nullptr;
