@@ -22,7 +22,8 @@ padding of its years:
              COUNTs of 7 and 8 digits, years of 5 digits, results in
              years before 0; blanks around and between the fields that
              take a line past 32 bytes, giving the same results; years of
-             7 digits, giving others; half of the lines bad, standard error into
+             7 digits in intervals and in shifts, giving others; half of the
+             lines bad, standard error into
              a file, against the plain file with standard error into one,
              and the floor of it: their messages alone, written into the
              file by cat;
@@ -86,6 +87,11 @@ def padded_years(text, digits):
     return f"{d}.{m}.{y.rjust(digits, '0')}"
 
 
+def year_of_7_digits(text, r):
+    """A date of the plain form with a year of 7 digits, or a COUNT as it is."""
+    return f"{text[:text.rindex('.')]}.{r.randint(1000000, 1000999)}" if "." in text else text
+
+
 VARIATIONS = {
     # name: (kinds it applies to, line writer, same results as plain)
     "CR LF": (("interval", "shift"), lambda a, b, r: f"{a} {b}\r\n", True),
@@ -103,8 +109,8 @@ VARIATIONS = {
                                                           f"{b[:b.rindex('.')]}.{r.randint(10000, 99999)}\n", False),
     "results before year 0": (("shift",), lambda a, b, r: f"{a} -{r.randint(700000, 760000)}\n", False),
     "blanks past 32 bytes": (("interval", "shift"), lambda a, b, r: f"{' ' * 12}{a}{' ' * 8}{b}{' ' * 8}\n", True),
-    "years of 7 digits": (("interval",), lambda a, b, r: f"{a[:a.rindex('.')]}.{r.randint(1000000, 1000999)} "
-                                                          f"{b[:b.rindex('.')]}.{r.randint(1000000, 1000999)}\n", False),
+    "years of 7 digits": (("interval", "shift"), lambda a, b, r: f"{a[:a.rindex('.')]}.{r.randint(1000000, 1000999)} "
+                                                                   f"{year_of_7_digits(b, r)}\n", False),
 }
 BAD = ["30.2.2011 5", "1.2.2011 x", "x 5", "1.13.2011 1.1.2011", "2011-02-30 1", "1.2.2011 5 6"]
 
