@@ -133,6 +133,14 @@ MDATES_ALWAYS_INLINE void read_line(const shape_table::Table& shapes, const char
     read.word[i] = shape.word;
 }
 
+// Past the years of six digits, the day numbers wrap around the lanes' 32
+// bits (calendar_lanes::day_number); the difference of two is exact while
+// it lies within them, as it does for two years whose digits before their
+// last four (shape_table::year_highs, 0 for a year before 0 and for a
+// COUNT) are at most this far apart.
+inline constexpr std::int32_t kFarthestHighs = 99;
+static_assert((kFarthestHighs * std::int64_t{10000} + 2 * 9999 + 1) * 366 < std::int64_t{1} << 31);
+
 // The high digits of the lines' years and their signs apart, read again
 // in a batch with a line of such a shape: apart from read_line, whose loop
 // of eight lines keeps its constants in registers only with no branch in
@@ -157,15 +165,20 @@ MDATES_NOINLINE inline void read_again(const shape_table::Table& shapes, const c
         read.sign[i] = static_cast<std::uint8_t>(-static_cast<int>(apart & (sign == '-')));
         read.wrong[i] |= static_cast<std::uint32_t>(apart & (((sign - '+') & 0xfd) != 0));
     }
+    // The lines the lanes cannot answer, left as if of no shape: of a year
+    // past the digits its 32 bits hold whole (kMostHigh); of an interval
+    // of years whose high digits are more than kFarthestHighs apart, and
+    // so of a shift from a year of seven digits or more, whose day number
+    // wraps; and of a shift from a year written with seven digits or more
+    // (kLongYearShift), which the texts do not write.
+    const auto load = [](const auto* lanes) { return _mm256_load_si256(reinterpret_cast<const __m256i*>(lanes)); };
+    const __m256i high = load(read.wide), other_high = load(read.wide_other);
+    const __m256i unreadable = _mm256_cmpgt_epi32(_mm256_max_epi32(high, other_high), k32<shape_table::kMostHigh>());
+    const __m256i far = _mm256_cmpgt_epi32(_mm256_abs_epi32(_mm256_sub_epi32(high, other_high)), k32<kFarthestHighs>());
+    const __m256i long_shift = _mm256_cmpgt_epi32(_mm256_and_si256(load(read.word), k32<shape_table::kLongYearShift>()),
+                                                  _mm256_setzero_si256());
+    store(read.wrong, _mm256_or_si256(load(read.wrong), _mm256_or_si256(_mm256_or_si256(unreadable, far), long_shift)));
 }
-
-// Past the years of six digits, the day numbers wrap around the lanes' 32
-// bits (calendar_lanes::day_number); the difference of two is exact while
-// it lies within them, as it does for two years whose digits before their
-// last four (shape_table::year_highs, 0 for a year before 0 and for a
-// COUNT) are at most this far apart.
-inline constexpr std::int32_t kFarthestHighs = 99;
-static_assert((kFarthestHighs * std::int64_t{10000} + 2 * 9999 + 1) * 366 < std::int64_t{1} << 31);
 
 // The numbers' fields, each for the eight lines, in 32-bit lanes.
 struct Fields {
@@ -236,20 +249,6 @@ MDATES_ALWAYS_INLINE Fields fields(const Read& read) noexcept
                                                           _mm256_setzero_si256());
         f.year = _mm256_sub_epi32(_mm256_xor_si256(f.year, negative), negative);
         f.other_year = _mm256_sub_epi32(_mm256_xor_si256(f.other_year, negative_other), negative_other);
-        // The lines the lanes cannot answer, left as if of no shape: of a
-        // year past the digits its 32 bits hold whole (kMostHigh); of an
-        // interval of years whose high digits are more than kFarthestHighs
-        // apart, and so of a shift from a year of seven digits or more,
-        // whose day number wraps; and of a shift from a year written with
-        // seven digits or more (kLongYearShift), which the texts do not
-        // write.
-        const __m256i unreadable =
-            _mm256_cmpgt_epi32(_mm256_max_epi32(high, other_high), k32<shape_table::kMostHigh>());
-        const __m256i far =
-            _mm256_cmpgt_epi32(_mm256_abs_epi32(_mm256_sub_epi32(high, other_high)), k32<kFarthestHighs>());
-        const __m256i long_shift =
-            _mm256_cmpgt_epi32(_mm256_and_si256(f.word, k32<shape_table::kLongYearShift>()), _mm256_setzero_si256());
-        f.wrong = _mm256_or_si256(f.wrong, _mm256_or_si256(_mm256_or_si256(unreadable, far), long_shift));
     }
     return f;
 }
