@@ -90,7 +90,8 @@ using shape_table::Shape;
 struct Read {
     alignas(32) std::int16_t numbers[kLines][8];
     // The shape's word (shape_table::Shape), and 0 where the line has the
-    // shape's key and separators (its sign is checked by taken_lines()).
+    // shape's key and separators (its sign is checked by taken_lines())
+    // and, read again, the lanes can answer it.
     // Each loaded as one vector: that it waits for the eight stores costs
     // less than making it of eight registers.
     alignas(32) std::uint32_t word[kLines];
