@@ -6,9 +6,11 @@
 // normal form as fast as it takes lines written so, and any line it still
 // leaves is answered in its own form, so that a message quotes it as it is.
 //
-// A line of 64 bytes or more before its line feed, or one whose normal
-// form still has 32 bytes or more, has no normal form here: it stands as a
-// line the batch never takes ("\x01"), and is answered in its own form. A
+// A line of 64 bytes or more before its line feed, one whose normal form
+// still has 32 bytes or more, and one whose blanks between fields go in
+// more than one place, which only a line of more than two fields has, have
+// no normal form here: each stands as a line the batch never takes
+// ("\x01"), and is answered in its own form. A
 // window is worth its normal form when one of its lines has a carriage
 // return before its line feed, or a blank by another blank or by a line's
 // end; the test looks at 32 bytes at a time and may miss what spans two of
@@ -24,26 +26,6 @@
 #include <cstdint>
 
 namespace normal_form {
-
-// For each mask of eight bytes, the places of its bytes in order, then
-// none (0x80): a byte shuffle that packs the bytes of the mask at the
-// front of eight.
-struct Packing {
-    std::uint64_t places[256];
-};
-
-inline constexpr Packing kPacking = [] {
-    Packing t{};
-    for (unsigned m = 0; m < 256; ++m) {
-        std::uint64_t places = 0;
-        unsigned n = 0;
-        for (unsigned i = 0; i < 8; ++i)
-            if (m >> i & 1) places |= std::uint64_t{i} << (8 * n++);
-        for (; n < 8; ++n) places |= std::uint64_t{0x80} << (8 * n);
-        t.places[m] = places;
-    }
-    return t;
-}();
 
 // The room the normal form of a window needs: never more than the window,
 // and the 32 bytes its last line's store writes, and the padding after.
@@ -65,15 +47,6 @@ MDATES_ALWAYS_INLINE bool worth(const char* p, const char* end) noexcept
         if (((cr & newline >> 1) | (blank & (blank >> 1 | ends >> 1 | newline << 1))) != 0) return true;
     }
     return false;
-}
-
-// The kept bytes of each eight of sixteen packed to its front, by one
-// shuffle.
-MDATES_ALWAYS_INLINE __m128i pack(__m128i half, std::uint32_t mask) noexcept
-{
-    const __m128i places = _mm_set_epi64x(static_cast<std::int64_t>(kPacking.places[mask >> 8 & 0xff] + 0x0808080808080808),
-                                          static_cast<std::int64_t>(kPacking.places[mask & 0xff]));
-    return _mm_shuffle_epi8(half, places);
 }
 
 // Of a line's bytes, by their masks (the line's, its carriage returns' and
@@ -122,15 +95,41 @@ MDATES_ALWAYS_INLINE char* write_empty(char* out) noexcept
     return out + 1;
 }
 
-// The kept bytes of the 16 at `in`, by their mask, stored at `at`, each
-// eight packed to its front; returns the place after them.
-MDATES_ALWAYS_INLINE char* store_kept(__m128i in, std::uint32_t kept, char* at) noexcept
+// The kept bytes of the line at p, by their mask, when they are one run
+// or two, as they are for a line of one field or two: the blanks around
+// the fields dropped, and those between two fields but for the first.
+// Each run is copied by one read and one store of 32 bytes, and the line
+// feed put after them; returns the place after it, or null for more runs.
+// It reads at most 31 bytes past the line's last, and writes at most 32
+// past the end of its normal form.
+template <class Mask>
+MDATES_ALWAYS_INLINE char* copy_runs(const char* p, Mask kept, char* out) noexcept
 {
-    const __m128i packed = pack(in, kept & 0xffff);
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(at), packed);
-    at += __builtin_popcount(kept & 0xff);
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(at), _mm_unpackhi_epi64(packed, packed));
-    return at + __builtin_popcount(kept & 0xff00);
+    constexpr bool kWide = sizeof(Mask) == 8;
+    const auto zeros = [](Mask m) { return kWide ? __builtin_ctzll(m) : __builtin_ctz(static_cast<std::uint32_t>(m)); };
+    const auto ones = [](Mask m) { return kWide ? __builtin_popcountll(m) : __builtin_popcount(static_cast<std::uint32_t>(m)); };
+    const auto low_bits = [](int n) { return kWide ? _bzhi_u64(~std::uint64_t{0}, static_cast<unsigned>(n))
+                                                   : _bzhi_u32(~0u, static_cast<unsigned>(n)); };
+    const auto copy = [](char* to, const char* from) {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(to), _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from)));
+    };
+    const int first = zeros(kept), kept_bytes = ones(kept);
+    const Mask from_first = kept >> first;
+    const bool one_run = from_first == low_bits(kept_bytes);
+    int length = kept_bytes, gap = 0;
+    if (!one_run) {
+        // Two runs, the first of `length` bytes, then `gap` dropped. A
+        // line has fewer bytes than its mask has bits: the first run ends
+        // before the mask's last.
+        length = zeros(static_cast<Mask>(~from_first));
+        const Mask after = from_first >> length;
+        gap = zeros(after);
+        if ((after >> gap) != low_bits(kept_bytes - length)) return nullptr;
+    }
+    copy(out, p + first);
+    if (!one_run) copy(out + length, p + first + length + gap);  // over what the first copy wrote past its run
+    out[kept_bytes] = '\n';
+    return out + kept_bytes + 1;
 }
 
 // The same for a line of 32 to 63 bytes, read 64 bytes at a time: the
@@ -149,27 +148,13 @@ MDATES_ALWAYS_INLINE char* write_long_line(const char* p, std::uint32_t length, 
                                           both(blanks(low), blanks(high)), text);
     if (kept == 0) return write_empty(out);
     if (__builtin_popcountll(kept) >= 32) return write_none(out);
-    char* at;
-    const int first = __builtin_ctzll(kept);
-    if (63 - __builtin_clzll(kept) - first < 32) {
-        // What is kept lies within 32 bytes, as when the blanks are mostly
-        // around the fields: those bytes, read again from the first.
-        const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + first));
-        at = store_kept(_mm256_castsi256_si128(x), static_cast<std::uint32_t>(kept >> first), out);
-        at = store_kept(_mm256_extracti128_si256(x, 1), static_cast<std::uint32_t>(kept >> first >> 16), at);
-    } else {
-        at = store_kept(_mm256_castsi256_si128(low), static_cast<std::uint32_t>(kept), out);
-        at = store_kept(_mm256_extracti128_si256(low, 1), static_cast<std::uint32_t>(kept >> 16), at);
-        at = store_kept(_mm256_castsi256_si128(high), static_cast<std::uint32_t>(kept >> 32), at);
-        at = store_kept(_mm256_extracti128_si256(high, 1), static_cast<std::uint32_t>(kept >> 48), at);
-    }
-    *at = '\n';
-    return at + 1;
+    char* const end = copy_runs(p, kept, out);
+    return end ? end : write_none(out);
 }
 
 // The normal form of the line at p, of `length` bytes before its line
 // feed, written at out with its line feed; returns the place after it.
-// It writes at most 32 bytes past the place of the line as it stands.
+// It writes at most 32 bytes past the end of the normal form.
 MDATES_ALWAYS_INLINE char* write_line(const char* p, std::uint32_t length, char* out) noexcept
 {
     if (length >= 32) [[unlikely]]
@@ -178,19 +163,15 @@ MDATES_ALWAYS_INLINE char* write_line(const char* p, std::uint32_t length, char*
     std::uint32_t text;
     const std::uint32_t kept = kept_bytes(_bzhi_u32(~0u, length), carriage_returns(x), blanks(x), text);
     if (kept == 0) return write_empty(out);
-    if (kept == text && kept == _bzhi_u32(~0u, static_cast<std::uint32_t>(__builtin_popcount(kept)))) {
+    const auto n = static_cast<std::uint32_t>(__builtin_popcount(kept));
+    if (kept == _bzhi_u32(~0u, n)) {
         // Only the carriage return goes, or nothing: the line as it is.
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), x);
-        const auto n = static_cast<std::uint32_t>(__builtin_popcount(kept));
         out[n] = '\n';
         return out + n + 1;
     }
-    // The kept bytes of each eight packed to its front, and the four packs
-    // stored one after the other.
-    char* at = store_kept(_mm256_castsi256_si128(x), kept, out);
-    at = store_kept(_mm256_extracti128_si256(x, 1), kept >> 16, at);
-    *at = '\n';
-    return at + 1;
+    char* const end = copy_runs(p, kept, out);
+    return end ? end : write_none(out);
 }
 
 MDATES_END_AVX2
