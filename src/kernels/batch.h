@@ -16,8 +16,8 @@
 // path, and fuzzed). It takes dates of the calendar only, whose results
 // are the same whether the settings are lenient or not: a shift from such
 // a date by a COUNT of eight digits stays within the years and is exact
-// either way, and an interval of dates at most 10^6 years apart is far from
-// the lenient limit of 2147483647 (kFarthestHighs).
+// either way, and an interval it takes, of dates less than 1,010,000 years
+// apart (kFarthestHighs), is far from the lenient limit of 2147483647.
 #pragma once
 
 #include "calendar_lanes.h"
