@@ -237,6 +237,27 @@ TEST(BlockAnswers, EdgesOfABatch)
     }
 }
 
+// Windows of lines in one form and then another, each of some thousand
+// lines: from Windows, then spaced by hand as well, then plain, then from
+// Windows again, bad lines among them; the batch reads a window in the
+// form the one before needed until a line shows it needs more.
+TEST(BlockAnswers, WindowsOfOneFormThenAnother)
+{
+    std::mt19937 rng(8192);
+    const char* const forms[] = {"%s %s\r", " %s  %s \r", "%s %s", "%s\t%s\r"};
+    std::string text;
+    for (const char* form : forms)
+        for (int i = 0; i < 1500; ++i) {
+            char l[96];
+            const std::string a = date(rng), b = rng() % 2 ? date(rng) : count(rng);
+            std::snprintf(l, sizeof l, form, a.c_str(), b.c_str());
+            text += l;
+            text += rng() % 50 == 0 ? "x\n" : "\n";
+        }
+    for (const bool signed_interval : {false, true})
+        expect_as_general_path(text, Settings{false, signed_interval, Output::as_given, kToday}, "windows of forms");
+}
+
 // With -u, every line by the path of lines with units or the general one.
 TEST(BlockAnswers, WithUnitsAsEachLineAlone)
 {

@@ -2,9 +2,10 @@
 // it, against a plain one: the carriage return before the line feed
 // dropped, the fields kept with the first blank between two of them; none
 // ("\x01") for a line of 64 bytes or more, for a normal form of 32 bytes or
-// more, and where blanks between fields are dropped in more than one place. Random lines of fields, blanks, tabs
-// and carriage returns at every length to 70, and nothing written past 32
-// bytes after the normal form.
+// more, and where blanks between fields are dropped in more than one
+// place. And the shorter form of a window of carriage returns alone. Random
+// lines of fields, blanks, tabs and carriage returns at every length to
+// 70, and nothing written past 32 bytes after either form.
 #include "kernels/instruction_sets.h"
 #include "kernels/normal_form.h"
 
@@ -42,8 +43,11 @@ std::string plain_normal_form(std::string line)
 
 MDATES_BEGIN_AVX2
 
-// The normal form of the line as written, with what it wrote past it.
-std::string normal_form(const std::string& line, std::size_t& written)
+// The normal form of the line as `write` writes it, with what it wrote
+// past it.
+using Write = char* (*)(const char*, std::uint32_t, char*) noexcept;
+
+std::string normal_form(const std::string& line, std::size_t& written, Write write = normal_form::write_line)
 {
     constexpr char kUntouched = '\x7f';
     alignas(64) char in[256];
@@ -52,7 +56,7 @@ std::string normal_form(const std::string& line, std::size_t& written)
     in[8 + line.size()] = '\n';
     char out[256];
     std::memset(out, kUntouched, sizeof out);
-    const char* end = normal_form::write_line(in + 8, static_cast<std::uint32_t>(line.size()), out);
+    const char* end = write(in + 8, static_cast<std::uint32_t>(line.size()), out);
     written = 0;
     for (std::size_t i = 0; i < sizeof out; ++i)
         if (out[i] != kUntouched) written = i + 1;
@@ -85,6 +89,14 @@ TEST(NormalForm, AsThePlainForm)
         const std::string got = normal_form(line, written);
         ASSERT_EQ(got, plain_normal_form(line)) << "'" << line << "'";
         ASSERT_LE(written, got.size() + 1 + 32) << "'" << line << "'";
+        // The shorter form: the line less a carriage return before its line
+        // feed, or, from 32 bytes on, the normal form.
+        const std::string end = normal_form(line, written, normal_form::write_line_end);
+        ASSERT_EQ(end, line.size() >= 32             ? plain_normal_form(line)
+                       : !line.empty() && line.back() == '\r' ? line.substr(0, line.size() - 1)
+                                                              : line)
+            << "'" << line << "'";
+        ASSERT_LE(written, end.size() + 1 + 32) << "'" << line << "'";
     }
 }
 

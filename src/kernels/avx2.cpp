@@ -71,7 +71,7 @@ MDATES_ALWAYS_INLINE std::uint64_t answer_in_batches(const char* p, const char* 
     const char* const normal = normal_text;
     const shape_table::Table& shapes = shape_table::kTable;
     bool crowded = true;         // of lines, the last window
-    bool in_normal_form = false;  // the last window, read so
+    normal_form::Kind form = normal_form::Kind::none;  // of the last window, as the batch read it
     std::uint64_t number = 0;
     while (p != end) {
         const char* const window_end = static_cast<std::size_t>(end - p) > kWindow ? p + kWindow : end;
@@ -81,21 +81,30 @@ MDATES_ALWAYS_INLINE std::uint64_t answer_in_batches(const char* p, const char* 
             continue;
         }
         // The lines as the batch reads them: as they are, or in their normal
-        // form from the first batch that leaves a line in a window worth it,
-        // and in the windows after it, which are nearly always alike.
+        // form (of the kind `form`) from the first batch that leaves a line
+        // in a window worth it, and in the windows after it, which are
+        // nearly always alike.
         auto to_normal_form = [&](std::size_t from) {
             char* to = normal_text + (from == 0 ? 0 : normal_starts[from]);
-            for (std::size_t k = from; k < lines; ++k) {
-                normal_starts[k] = static_cast<std::uint32_t>(to - normal);
-                to = normal_form::write_line(p + starts[k], starts[k + 1] - starts[k] - 1, to);
-            }
+            auto each = [&](auto write_line) {
+                for (std::size_t k = from; k < lines; ++k) {
+                    normal_starts[k] = static_cast<std::uint32_t>(to - normal);
+                    to = write_line(p + starts[k], starts[k + 1] - starts[k] - 1, to);
+                }
+            };
+            if (form == normal_form::Kind::blanks)
+                each([](const char* q, std::uint32_t n, char* o) { return normal_form::write_line(q, n, o); });
+            else
+                each([](const char* q, std::uint32_t n, char* o) { return normal_form::write_line_end(q, n, o); });
             normal_starts[lines] = static_cast<std::uint32_t>(to - normal);
             std::memset(to, 0, padding::kBack);
         };
         const char* base = p;
         const std::uint32_t* base_starts = starts;
-        bool looked = in_normal_form;
-        if (in_normal_form) {
+        // A window of the shorter form is looked at again when its batch
+        // leaves a line: it may hold blanks that the first did not.
+        bool looked = form == normal_form::Kind::blanks;
+        if (form != normal_form::Kind::none) {
             to_normal_form(0);
             base = normal;
             base_starts = normal_starts;
@@ -140,12 +149,14 @@ MDATES_ALWAYS_INLINE std::uint64_t answer_in_batches(const char* p, const char* 
             if (left && !looked) {
                 looked = true;
                 const std::size_t next = i + kLines;
-                if (next < lines && normal_form::worth(p + starts[next], p + starts[lines])) {
-                    normal_starts[next] = 0;
+                const normal_form::Kind needed =
+                    next < lines ? normal_form::kind(p + starts[next], p + starts[lines]) : normal_form::Kind::none;
+                if (needed > form) {
+                    if (base != normal) normal_starts[next] = 0;  // else over the shorter form from there
+                    form = needed;
                     to_normal_form(next);
                     base = normal;
                     base_starts = normal_starts;
-                    in_normal_form = true;
                     if (next + kLines <= lines) batch::read(shapes, base, base_starts + next, *read);  // again
                 }
             }

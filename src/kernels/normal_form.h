@@ -14,7 +14,10 @@
 // window is worth its normal form when one of its lines has a carriage
 // return before its line feed, or a blank by another blank or by a line's
 // end; the test looks at 32 bytes at a time and may miss what spans two of
-// them, which costs only time.
+// them, which costs only time. A window of carriage returns alone, as from
+// Windows, has the shorter form of lines that lose only that
+// (write_line_end); any line that is not normal so has the same fields,
+// and the batch leaves it.
 #pragma once
 
 #include "instruction_sets.h"
@@ -34,19 +37,23 @@ constexpr std::size_t room(std::size_t window) noexcept { return window + 32 + p
 #ifdef MDATES_AVX2
 MDATES_BEGIN_AVX2
 
-// Whether the text from p to end is worth its normal form (see above).
-MDATES_ALWAYS_INLINE bool worth(const char* p, const char* end) noexcept
+// What the text from p to end needs of its normal form (see above): none,
+// its lines' carriage returns dropped, or their blanks too.
+enum class Kind { none, ends, blanks };
+
+MDATES_ALWAYS_INLINE Kind kind(const char* p, const char* end) noexcept
 {
+    bool ends = false;
     for (; p < end; p += 32) {
         const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
         const auto newline = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(x, _mm256_set1_epi8('\n'))));
         const auto cr = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(x, _mm256_set1_epi8('\r'))));
         const auto blank = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_or_si256(
             _mm256_cmpeq_epi8(x, _mm256_set1_epi8(' ')), _mm256_cmpeq_epi8(x, _mm256_set1_epi8('\t')))));
-        const std::uint32_t ends = newline | cr;
-        if (((cr & newline >> 1) | (blank & (blank >> 1 | ends >> 1 | newline << 1))) != 0) return true;
+        if ((blank & (blank >> 1 | (newline | cr) >> 1 | newline << 1)) != 0) return Kind::blanks;
+        ends |= (cr & newline >> 1) != 0;
     }
-    return false;
+    return ends ? Kind::ends : Kind::none;
 }
 
 // Of a line's bytes, by their masks (the line's, its carriage returns' and
@@ -172,6 +179,19 @@ MDATES_ALWAYS_INLINE char* write_line(const char* p, std::uint32_t length, char*
     }
     char* const end = copy_runs(p, kept, out);
     return end ? end : write_none(out);
+}
+
+// The shorter form, of a line in a window of carriage returns alone: the
+// line less a carriage return before its line feed, copied by one read and
+// one store of 32 bytes; a line of 32 bytes or more by write_line.
+MDATES_ALWAYS_INLINE char* write_line_end(const char* p, std::uint32_t length, char* out) noexcept
+{
+    if (length >= 32) [[unlikely]]
+        return write_line(p, length, out);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)));
+    const std::uint32_t n = length - (length != 0 && p[length - 1] == '\r');
+    out[n] = '\n';
+    return out + n + 1;
 }
 
 MDATES_END_AVX2
