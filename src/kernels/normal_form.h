@@ -45,11 +45,15 @@ MDATES_ALWAYS_INLINE Kind kind(const char* p, const char* end) noexcept
 {
     bool ends = false;
     for (; p < end; p += 32) {
+        // Of the last 32, only the text's own bytes: those after it are of
+        // the next window's lines.
+        const std::uint32_t own = end - p >= 32 ? ~0u : _bzhi_u32(~0u, static_cast<std::uint32_t>(end - p));
         const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-        const auto newline = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(x, _mm256_set1_epi8('\n'))));
-        const auto cr = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(x, _mm256_set1_epi8('\r'))));
-        const auto blank = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_or_si256(
-            _mm256_cmpeq_epi8(x, _mm256_set1_epi8(' ')), _mm256_cmpeq_epi8(x, _mm256_set1_epi8('\t')))));
+        const auto newline =
+            own & static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(x, _mm256_set1_epi8('\n'))));
+        const auto cr = own & static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(x, _mm256_set1_epi8('\r'))));
+        const auto blank = own & static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_or_si256(
+                                     _mm256_cmpeq_epi8(x, _mm256_set1_epi8(' ')), _mm256_cmpeq_epi8(x, _mm256_set1_epi8('\t')))));
         if ((blank & (blank >> 1 | (newline | cr) >> 1 | newline << 1)) != 0) return Kind::blanks;
         ends |= (cr & newline >> 1) != 0;
     }
