@@ -10,14 +10,13 @@
 // still has 32 bytes or more, and one whose blanks between fields go in
 // more than one place, which only a line of more than two fields has, have
 // no normal form here: each stands as a line the batch never takes
-// ("\x01"), and is answered in its own form. A
-// window is worth its normal form when one of its lines has a carriage
-// return before its line feed, or a blank by another blank or by a line's
-// end; the test looks at 32 bytes at a time and may miss what spans two of
-// them, which costs only time. A window of carriage returns alone, as from
-// Windows, has the shorter form of lines that lose only that
-// (write_line_end); any line that is not normal so has the same fields,
-// and the batch leaves it.
+// ("\x01"), and is answered in its own form. A window is worth its normal
+// form when one of its lines has a carriage return before its line feed,
+// or a blank by another blank or by a line's end; the test looks at 32
+// bytes at a time and may miss what spans two of them, which costs only
+// time. A window of carriage returns alone, as from Windows, has the
+// shorter form of lines that lose only that (write_line_end); any line
+// that is not normal so has the same fields, and the batch leaves it.
 #pragma once
 
 #include "instruction_sets.h"
@@ -37,6 +36,18 @@ constexpr std::size_t room(std::size_t window) noexcept { return window + 32 + p
 #ifdef MDATES_AVX2
 MDATES_BEGIN_AVX2
 
+// The masks of the carriage returns and of the blanks among 32 bytes.
+MDATES_ALWAYS_INLINE std::uint32_t carriage_returns(__m256i x) noexcept
+{
+    return static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(x, _mm256_set1_epi8('\r'))));
+}
+
+MDATES_ALWAYS_INLINE std::uint32_t blanks(__m256i x) noexcept
+{
+    return static_cast<std::uint32_t>(_mm256_movemask_epi8(
+        _mm256_or_si256(_mm256_cmpeq_epi8(x, _mm256_set1_epi8(' ')), _mm256_cmpeq_epi8(x, _mm256_set1_epi8('\t')))));
+}
+
 // What the text from p to end needs of its normal form (see above): none,
 // its lines' carriage returns dropped, or their blanks too.
 enum class Kind { none, ends, blanks };
@@ -49,11 +60,9 @@ MDATES_ALWAYS_INLINE Kind kind(const char* p, const char* end) noexcept
         // the next window's lines.
         const std::uint32_t own = end - p >= 32 ? ~0u : _bzhi_u32(~0u, static_cast<std::uint32_t>(end - p));
         const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-        const auto newline =
+        const std::uint32_t newline =
             own & static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(x, _mm256_set1_epi8('\n'))));
-        const auto cr = own & static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(x, _mm256_set1_epi8('\r'))));
-        const auto blank = own & static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_or_si256(
-                                     _mm256_cmpeq_epi8(x, _mm256_set1_epi8(' ')), _mm256_cmpeq_epi8(x, _mm256_set1_epi8('\t')))));
+        const std::uint32_t cr = own & carriage_returns(x), blank = own & blanks(x);
         if ((blank & (blank >> 1 | (newline | cr) >> 1 | newline << 1)) != 0) return Kind::blanks;
         ends |= (cr & newline >> 1) != 0;
     }
@@ -61,15 +70,15 @@ MDATES_ALWAYS_INLINE Kind kind(const char* p, const char* end) noexcept
 }
 
 // Of a line's bytes, by their masks (the line's, its carriage returns' and
-// its blanks'), those of its text (the carriage return just before the
-// line feed, as the general path takes it, is not of the line), and of
-// those the ones its normal form keeps: every byte of a field, and a blank
-// where it follows a field's byte and a field's byte comes after it. None
-// kept: a line of blanks, which is empty.
+// its blanks'), those its normal form keeps: of its text (the carriage
+// return just before the line feed, as the general path takes it, is not
+// of the line), every byte of a field, and a blank where it follows a
+// field's byte and a field's byte comes after it. None kept: a line of
+// blanks, which is empty.
 template <class Mask>
-MDATES_ALWAYS_INLINE Mask kept_bytes(Mask line, Mask cr, Mask blank, Mask& text) noexcept
+MDATES_ALWAYS_INLINE Mask kept_bytes(Mask line, Mask cr, Mask blank) noexcept
 {
-    text = line & ~(cr & (line ^ (line >> 1)));
+    const Mask text = line & ~(cr & (line ^ (line >> 1)));
     blank &= text;
     const Mask fields = text & ~blank;
     if (fields == 0) return 0;
@@ -77,18 +86,6 @@ MDATES_ALWAYS_INLINE Mask kept_bytes(Mask line, Mask cr, Mask blank, Mask& text)
                      (sizeof(Mask) == 8 ? __builtin_clzll(fields) : __builtin_clz(static_cast<std::uint32_t>(fields)));
     const Mask before_last = (Mask{1} << last) - 1;
     return fields | (blank & fields << 1 & before_last);
-}
-
-// The masks of the carriage returns and of the blanks among 32 bytes.
-MDATES_ALWAYS_INLINE std::uint32_t carriage_returns(__m256i x) noexcept
-{
-    return static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(x, _mm256_set1_epi8('\r'))));
-}
-
-MDATES_ALWAYS_INLINE std::uint32_t blanks(__m256i x) noexcept
-{
-    return static_cast<std::uint32_t>(_mm256_movemask_epi8(
-        _mm256_or_si256(_mm256_cmpeq_epi8(x, _mm256_set1_epi8(' ')), _mm256_cmpeq_epi8(x, _mm256_set1_epi8('\t')))));
 }
 
 // The line stood as one the batch never takes.
@@ -153,10 +150,9 @@ MDATES_ALWAYS_INLINE char* write_long_line(const char* p, std::uint32_t length, 
     const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
     const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
     const auto both = [](std::uint32_t l, std::uint32_t h) { return std::uint64_t{h} << 32 | l; };
-    std::uint64_t text;
     const std::uint64_t kept = kept_bytes<std::uint64_t>(_bzhi_u64(~std::uint64_t{0}, length),
-                                          both(carriage_returns(low), carriage_returns(high)),
-                                          both(blanks(low), blanks(high)), text);
+                                                         both(carriage_returns(low), carriage_returns(high)),
+                                                         both(blanks(low), blanks(high)));
     if (kept == 0) return write_empty(out);
     if (__builtin_popcountll(kept) >= 32) return write_none(out);
     char* const end = copy_runs(p, kept, out);
@@ -171,8 +167,7 @@ MDATES_ALWAYS_INLINE char* write_line(const char* p, std::uint32_t length, char*
     if (length >= 32) [[unlikely]]
         return write_long_line(p, length, out);
     const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-    std::uint32_t text;
-    const std::uint32_t kept = kept_bytes(_bzhi_u32(~0u, length), carriage_returns(x), blanks(x), text);
+    const std::uint32_t kept = kept_bytes(_bzhi_u32(~0u, length), carriage_returns(x), blanks(x));
     if (kept == 0) return write_empty(out);
     const auto n = static_cast<std::uint32_t>(__builtin_popcount(kept));
     if (kept == _bzhi_u32(~0u, n)) {

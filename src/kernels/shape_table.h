@@ -90,8 +90,8 @@ inline constexpr int kMinus = 10 * static_cast<unsigned char>('-' - '0');
 namespace detail {
 
 // A line's shape as it is built: its bytes, a digit as the place it goes
-// to (0 to 15, or 16 to 31 for the ten thousands of a year) and anything
-// else as itself.
+// to (0 to 15, or 16 to 31 for a year's digits before its last four) and
+// anything else as itself.
 struct Layout {
     int bytes[40] = {};  // -1 - c for a separator c, or the digit's place
     int size = 0;

@@ -97,10 +97,6 @@ inline constexpr std::int32_t kMaxYear = 999999;
 static_assert(calendar_lanes::from_day_number(calendar_lanes::kLaneDays).y <= kMaxYear &&
               calendar_lanes::from_day_number(-calendar_lanes::kLaneDays).y >= -kMaxYear);
 
-// A year of up to kMaxYear either way as date_text::write_year writes it,
-// with at least `digits` digits (up to 6), and then the byte `after`, in
-// the low bytes of a word, the first lowest; year_length says how many.
-// Its six digits are those of its ten thousands and of the rest.
 // The digits of a year written with at least `digits`.
 constexpr std::int32_t written_digits(std::int32_t y, std::int32_t digits) noexcept
 {
@@ -108,6 +104,10 @@ constexpr std::int32_t written_digits(std::int32_t y, std::int32_t digits) noexc
     return own > digits ? own : digits;
 }
 
+// A year of up to kMaxYear either way as date_text::write_year writes it,
+// with at least `digits` digits (up to 6), and then the byte `after`, in
+// the low bytes of a word, the first lowest; year_length says how many.
+// Its six digits are those of its ten thousands and of the rest.
 constexpr std::uint64_t year_word(std::int32_t y, std::int32_t digits, char after) noexcept
 {
     const auto magnitude = static_cast<std::uint32_t>(y < 0 ? -y : y);
