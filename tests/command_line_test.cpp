@@ -309,7 +309,7 @@ TEST(CommandLine, AKernelThatCannotBeForcedIsSaidOnce)
     setenv("MDATES_KERNEL", "bogus", 1);
     const Ran r = run_program({"-f", "-", "-f", "-"}, "1.2.2011 5\n2011-02-01 2011-03-05\n");
     EXPECT_EQ(r.out, "6.2.2011\n32\n");
-    EXPECT_EQ(r.err, "mdates: MDATES_KERNEL: unknown kernel: 'bogus' (plain, sse2 or avx2)\n");
+    EXPECT_EQ(r.err, "mdates: MDATES_KERNEL: unknown kernel: 'bogus' (plain, sse2, avx2 or avx512)\n");
     EXPECT_TRUE(r.exited(0));
     for (const kernels::Kernel* kernel : kernels::all()) {
         if (kernel->supported()) continue;

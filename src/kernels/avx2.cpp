@@ -2,6 +2,8 @@
 // them, the starts of a window's lines found first (line_starts.h); the
 // others a line at a time by the table of shapes (shape_table.h) and else
 // by the wide shapes of the single-line kernel over AVX2's classifier.
+// And the avx512 kernel, the same but for the normal form of a window
+// spaced by hand, made by AVX-512 (normal_form_avx512.h).
 #include "batch.h"
 #include "block_loop.h"
 #include "instruction_sets.h"
@@ -10,6 +12,7 @@
 #include "line_reader.h"
 #include "line_starts.h"
 #include "normal_form.h"
+#include "normal_form_avx512.h"
 #include "shape_table.h"
 #include "single_line.h"
 
@@ -17,6 +20,7 @@
 
 #include <mdates/compiler.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -56,7 +60,9 @@ struct Lines {
 
 // Eight lines at a time where the batch takes them, else one at a time:
 // the lines of a window of the block at a time, their starts found first.
-template <class Out>
+// The normal form of a window's blanks made a line at a time, or, kWhole,
+// of the whole window at once by AVX-512.
+template <bool kWhole, class Out>
 MDATES_ALWAYS_INLINE std::uint64_t answer_in_batches(const char* p, const char* end,
                                                      const operation::Settings& settings, Out& out,
                                                      block_answers::Problems& problems)
@@ -91,12 +97,30 @@ MDATES_ALWAYS_INLINE std::uint64_t answer_in_batches(const char* p, const char* 
                     normal_starts[k] = static_cast<std::uint32_t>(to - normal);
                     to = write_line(p + starts[k], starts[k + 1] - starts[k] - 1, to);
                 }
+                normal_starts[lines] = static_cast<std::uint32_t>(to - normal);
             };
-            if (form == normal_form::Kind::blanks)
+            // A line longer than the reader lets a line be is an error
+            // whatever its normal form: such a window is made a line at a
+            // time, where a line of 64 bytes or more has none.
+            auto longest = [&] {
+                std::uint32_t most = 0;
+                for (std::size_t k = from; k < lines; ++k) most = std::max(most, starts[k + 1] - starts[k]);
+                return most - 1;
+            };
+            if (form == normal_form::Kind::blanks && kWhole && longest() <= LineReader::kMaxLine) {
+                // The text at once, then its lines' starts, as the window's.
+                const auto at = static_cast<std::uint32_t>(to - normal);
+                char* const first = to;
+                to = normal_form::write_lines(p + starts[from], starts[lines] - starts[from], first);
+                bool crowded_form = crowded;
+                line_starts::find_starts(first, to, normal_starts + from, crowded_form);
+                if (at != 0)
+                    for (std::size_t k = from; k <= lines; ++k) normal_starts[k] += at;
+            } else if (form == normal_form::Kind::blanks) {
                 each([](const char* q, std::uint32_t n, char* o) { return normal_form::write_line(q, n, o); });
-            else
+            } else {
                 each([](const char* q, std::uint32_t n, char* o) { return normal_form::write_line_end(q, n, o); });
-            normal_starts[lines] = static_cast<std::uint32_t>(to - normal);
+            }
             std::memset(to, 0, padding::kBack);
         };
         const char* base = p;
@@ -176,11 +200,11 @@ MDATES_ALWAYS_INLINE std::uint64_t answer_in_batches(const char* p, const char* 
 
 // Flattened: the loop, generic, is compiled into it for AVX2 with all it
 // calls, which a loop kept generic could not inline.
-template <class Out>
+template <bool kWhole, class Out>
 [[gnu::flatten]] std::uint64_t answer_block(const char* begin, const char* end, const operation::Settings& settings,
                                             Out& out, block_answers::Problems& problems)
 {
-    return answer_in_batches(begin, end, settings, out, problems);
+    return answer_in_batches<kWhole>(begin, end, settings, out, problems);
 }
 
 const char* answer_line(const char* p, const char* limit, char*& out, const operation::Settings& settings) noexcept
@@ -192,8 +216,10 @@ MDATES_END_AVX2
 
 }  // namespace
 
-const Kernel kAvx2{"avx2", instruction_sets::has_avx2, answer_line, answer_block<OutputBuffer>,
-                   answer_block<block_answers::Held>};
+const Kernel kAvx2{"avx2", instruction_sets::has_avx2, answer_line, answer_block<false, OutputBuffer>,
+                   answer_block<false, block_answers::Held>};
+const Kernel kAvx512{"avx512", instruction_sets::has_avx512, answer_line, answer_block<true, OutputBuffer>,
+                     answer_block<true, block_answers::Held>};
 
 }  // namespace kernels
 

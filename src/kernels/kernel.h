@@ -1,7 +1,8 @@
 // The fast path of files of operations, as a family of kernels, one for
 // each instruction set: plain (integer arithmetic, on any processor), sse2
-// (every x86-64 processor) and avx2 (where the processor has it: the table
-// of shapes and eight lines at a time). Each has the same entry points and
+// (every x86-64 processor), avx2 (where the processor has it: the table
+// of shapes and eight lines at a time) and avx512 (the same, with the
+// normal form of lines spaced by hand made by AVX-512). Each has the same entry points and
 // gives, for each line, the text of the general path (operation.h), which
 // it leaves every line it does not take; the tests and the fuzzer compare
 // every kernel with it. One kernel is chosen once, for the processor the
@@ -47,6 +48,7 @@ extern const Kernel kSse2;
 #endif
 #ifdef MDATES_AVX2
 extern const Kernel kAvx2;
+extern const Kernel kAvx512;
 #endif
 
 // Every kernel built into the program, the plainest first.

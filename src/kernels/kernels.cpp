@@ -16,11 +16,12 @@ constexpr const Kernel* kAll[] = {
 #endif
 #ifdef MDATES_AVX2
     &kAvx2,
+    &kAvx512,
 #endif
 };
 
 // The names of the kernels that `keep` keeps, as a message lists them:
-// "plain, sse2 or avx2".
+// "plain, sse2, avx2 or avx512".
 template <class Keep>
 std::string names(Keep keep)
 {
