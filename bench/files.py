@@ -22,11 +22,11 @@ padding of its years:
              COUNTs of 7 and 8 digits, years of 5 digits, results in
              years before 0; blanks around and between the fields that
              take a line past 32 bytes, giving the same results; years of
-             7 digits in intervals and in shifts, giving others; half of the
-             lines bad, standard error into
+             7 digits in intervals and in shifts, giving others; one line
+             in a hundred bad, and half of the lines bad, standard error into
              a file, against the plain file with standard error into one,
-             and the floor of it: their messages alone, written into the
-             file by cat;
+             and the floor of the second: their messages alone, written into
+             the file by cat;
   threads    mdates -f -j J for each J on a file of --thread-lines lines
              (default 10^8) of the four plain shapes mixed, into
              /dev/null, into a regular file and through a pipe to cat;
@@ -303,8 +303,13 @@ def forms(mdates, folder, args, rng):
         bad = os.path.join(folder, f"{kind}-bad.txt")
         with open(bad, "w") as f:
             f.writelines((f"{a} {b}\n" if i % 2 == 0 else rng.choice(BAD) + "\n") for i, (a, b) in enumerate(lines))
+        # And one line in a hundred bad, as in a file mostly right.
+        some_bad = os.path.join(folder, f"{kind}-some-bad.txt")
+        with open(some_bad, "w") as f:
+            f.writelines((f"{a} {b}\n" if i % 100 else rng.choice(BAD) + "\n") for i, (a, b) in enumerate(lines))
         err = os.path.join(folder, "err.txt")
         runs.add("plain, errors to a file", ["-j", "1", "-f", plain], err=err)
+        runs.add("a bad line in 100, errors to a file", ["-j", "1", "-f", some_bad], err=err)
         runs.add("half bad lines, errors to a file", ["-j", "1", "-f", bad], err=err)
         # The floor of the bad lines: their messages alone, written into a
         # file by cat as the program writes them into its standard error.
@@ -315,7 +320,7 @@ def forms(mdates, folder, args, rng):
         times = runs.rounds(args.rounds)
         say(f"  D.M.Y {kind}s{runs.heading()}")
         for name in runs.names:
-            against = "plain, errors to a file" if name.startswith("half bad") else "plain"
+            against = "plain, errors to a file" if "bad line" in name else "plain"
             say(f"    {name:36}" + runs.figures(times, name, lambda t, base: min(t) / min(base[against])))
         base = times["plain, errors to a file"]
         for name in runs.others:

@@ -145,6 +145,7 @@ MDATES_ALWAYS_INLINE std::uint64_t answer_in_batches(const char* p, const char* 
         // Each batch is read before the one before it is answered, so
         // that the reading overlaps the arithmetic of the other.
         constexpr std::size_t kLines = batch::kLines;
+        constexpr std::uint32_t kLook = 512;
         batch::Read reads[2];
         batch::Read* read = &reads[0];  // the lines from i
         batch::Read* ahead = &reads[1];
@@ -171,10 +172,16 @@ MDATES_ALWAYS_INLINE std::uint64_t answer_in_batches(const char* p, const char* 
             number += kLines;
             std::swap(read, ahead);
             if (left && !looked) {
+                // Whether the window is worth its normal form, by this
+                // batch's lines and those after them to kLook bytes:
+                // lines of one form come together, and a look at the whole
+                // window cost a plain file with a bad line in each window
+                // some 18 instructions a line.
                 looked = true;
                 const std::size_t next = i + kLines;
+                const std::uint32_t look_end = std::min(starts[lines], starts[i] + kLook);
                 const normal_form::Kind needed =
-                    next < lines ? normal_form::kind(p + starts[next], p + starts[lines]) : normal_form::Kind::none;
+                    next < lines ? normal_form::kind(p + starts[i], p + look_end) : normal_form::Kind::none;
                 if (needed > form) {
                     if (base != normal) normal_starts[next] = 0;  // else over the shorter form from there
                     form = needed;
