@@ -265,7 +265,7 @@ TEST_F(Lanes, DateTextsAsWriteDate)
     auto year = [&rng](unsigned kind) {
         const std::int32_t top[] = {10000, 1000, 100, 10, 100000, text_lanes::kMaxYear + 1};
         const auto y = static_cast<std::int32_t>(rng() % static_cast<std::uint32_t>(top[kind % 6]));
-        return kind >= 6 ? -y : y;
+        return kind >= 6 ? -(y % (1 - text_lanes::kMinYear)) : y;
     };
     for (int round = 0; round < 200000; ++round) {
         Lanes8 d, m, y, dd, md, yd, fd, fm, fy;
@@ -277,17 +277,19 @@ TEST_F(Lanes, DateTextsAsWriteDate)
         for (unsigned i = 0; i < 8; ++i) {
             constexpr std::int32_t kEdges[] = {0,     1,      9,      10,     99,      100,    999, 1000, 9999,
                                                10000, 99999, 100000, -1,     -9999,   -10000, -99999, -100000,
-                                               text_lanes::kMaxYear, -text_lanes::kMaxYear};
+                                               999999,  1000000, text_lanes::kMaxYear, text_lanes::kMinYear};
             const auto edge = static_cast<std::size_t>(round) * 8 + i;
             y[i] = edge < std::size(kEdges) * 8 ? kEdges[edge / 8] : year(mixed ? static_cast<unsigned>(rng() % 12) : kind);
             m[i] = 1 + static_cast<std::int32_t>(rng() % 12);
             d[i] = 1 + static_cast<std::int32_t>(rng() % mdates::last_day_of_month(y[i], m[i]));
             dd[i] = 1 + static_cast<std::int32_t>(rng() % 2);
             md[i] = 1 + static_cast<std::int32_t>(rng() % 2);
-            yd[i] = 1 + static_cast<std::int32_t>(rng() % (rng() % 4 == 0 ? 6 : 4));
+            // Seven digits only after no sign: the batch leaves a year
+            // before 0 that would be written with seven.
+            yd[i] = 1 + static_cast<std::int32_t>(rng() % (rng() % 4 == 0 ? (y[i] < 0 ? 6 : 7) : 4));
             fd[i] = static_cast<std::int32_t>(rng() % (dd[i] == 1 ? 10 : 100));
             fm[i] = static_cast<std::int32_t>(rng() % (md[i] == 1 ? 10 : 100));
-            constexpr std::uint32_t kYearsOf[] = {1, 10, 100, 1000, 10000, 100000, 1000000};  // by digits
+            constexpr std::uint32_t kYearsOf[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};  // by digits
             fy[i] = static_cast<std::int32_t>(rng() % kYearsOf[yd[i]]);
         }
         for (const bool iso : {false, true}) {

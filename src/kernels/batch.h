@@ -168,16 +168,17 @@ MDATES_NOINLINE inline void read_again(const shape_table::Table& shapes, const c
     }
     // The lines the lanes cannot answer, left as if of no shape: of a year
     // past the digits its 32 bits hold whole (kMostHigh); of an interval
-    // of years whose high digits are more than kFarthestHighs apart, and
-    // so of a shift from a year of seven digits or more, whose day number
-    // wraps; and of a shift from a year written with seven digits or more
-    // (kLongYearShift), which the texts do not write.
+    // of years whose high digits are more than kFarthestHighs apart, whose
+    // day numbers wrap; and of a shift from a year written with eight
+    // digits or more (kLongYearShift), which the texts do not write.
     const auto load = [](const auto* lanes) { return _mm256_load_si256(reinterpret_cast<const __m256i*>(lanes)); };
-    const __m256i high = load(read.wide), other_high = load(read.wide_other);
+    const __m256i high = load(read.wide), other_high = load(read.wide_other), word = load(read.word);
+    const __m256i none = _mm256_setzero_si256();
     const __m256i unreadable = _mm256_cmpgt_epi32(_mm256_max_epi32(high, other_high), k32<shape_table::kMostHigh>());
-    const __m256i far = _mm256_cmpgt_epi32(_mm256_abs_epi32(_mm256_sub_epi32(high, other_high)), k32<kFarthestHighs>());
-    const __m256i long_shift = _mm256_cmpgt_epi32(_mm256_and_si256(load(read.word), k32<shape_table::kLongYearShift>()),
-                                                  _mm256_setzero_si256());
+    const __m256i far =
+        _mm256_and_si256(_mm256_cmpgt_epi32(_mm256_and_si256(word, k32<shape_table::kInterval>()), none),
+                         _mm256_cmpgt_epi32(_mm256_abs_epi32(_mm256_sub_epi32(high, other_high)), k32<kFarthestHighs>()));
+    const __m256i long_shift = _mm256_cmpgt_epi32(_mm256_and_si256(word, k32<shape_table::kLongYearShift>()), none);
     store(read.wrong, _mm256_or_si256(load(read.wrong), _mm256_or_si256(_mm256_or_si256(unreadable, far), long_shift)));
 }
 
@@ -269,8 +270,8 @@ MDATES_ALWAYS_INLINE Padding padding(const Fields& f) noexcept
     using namespace shape_table;
     const __m256i day = _mm256_and_si256(_mm256_srli_epi32(f.word, kDayDigits), k32<3>());
     const __m256i month = _mm256_and_si256(_mm256_srli_epi32(f.word, kMonthDigits), k32<3>());
-    // Up to six digits: the batch leaves a shift from a year written with
-    // more (kLongYearShift).
+    // Up to seven digits: the batch leaves a shift from a year written
+    // with more (kLongYearShift).
     const __m256i year = _mm256_and_si256(_mm256_srli_epi32(f.word, kYearDigits), k32<15>());
     const __m256i two = k32<2>(), ten = k32<10>();
     Padding p;
@@ -302,25 +303,49 @@ MDATES_ALWAYS_INLINE __m256i intervals(const Fields& f, __m256i first, const ope
     return on_calendar(f.other_day, f.other_month, f.other_year);
 }
 
-// The shifts' texts. The dates of a COUNT of eight digits from dates of
-// the years -9999 to 99999 lie within the days of the lanes (kLaneDays),
-// and their years within text_lanes::kMaxYear; from years of six digits
-// they may not, and into `left` go the lines of those the batch leaves.
-static_assert(std::int64_t{99999999} + calendar_lanes::day_number(31, 12, 99999) < calendar_lanes::kLaneDays &&
+// The shifts' texts. A date of a year of five digits or more is shifted
+// from the same date of the year of its last four digits, kDaysOfLastFour
+// before it (whole cycles of four years, so that the days between two
+// dates are the same): its day number, wrapped as the lanes wrap it, less
+// those days. Then every date is shifted from one of the years -9999 to
+// 9999, by a COUNT of eight digits at most, to one within the days of the
+// lanes (kLaneDays), and moved back. A year the batch shifts from is
+// written with seven digits at most (kLongYearShift), and so has at most
+// kMostHighs before its last four: moved back, it stays within 32 bits.
+// Into `left` go the lines of dates the texts do not write, past
+// text_lanes::kMaxYear, or with a sign and seven digits.
+static_assert(std::int64_t{99999999} + calendar_lanes::day_number(31, 12, 9999) < calendar_lanes::kLaneDays &&
               -std::int64_t{99999999} + calendar_lanes::day_number(1, 1, -9999) > -calendar_lanes::kLaneDays);
+inline constexpr std::int32_t kYearsOfLastFour = 10000, kDaysOfLastFour = 3652500, kMostHighs = 999;
+static_assert(kYearsOfLastFour % 4 == 0 &&
+              calendar_lanes::day_number(1, 3, kYearsOfLastFour) - calendar_lanes::day_number(1, 3, 0) == kDaysOfLastFour);
+static_assert(kMostHighs * std::int64_t{kYearsOfLastFour} + 9999 + 99999999 / 365 + 1 < std::int64_t{1} << 31);
 
 // The lanes of intervals, whose COUNTs are the fields of their second
 // dates, are given a year of four digits, so that the shorter way of most
 // lines is not left for them.
-MDATES_ALWAYS_INLINE Texts shifts(const Fields& f, __m256i first, const operation::Settings& settings,
+MDATES_ALWAYS_INLINE Texts shifts(const Read& read, const Fields& f, __m256i first, const operation::Settings& settings,
                                   std::uint32_t& left, __m256i interval_lanes = _mm256_setzero_si256()) noexcept
 {
     const __m256i z = _mm256_add_epi32(first, f.count);
     left = 0;
-    if (f.again) [[unlikely]]
-        left = bits_of(_mm256_andnot_si256(interval_lanes,
-                                           _mm256_cmpgt_epi32(_mm256_abs_epi32(z), k32<calendar_lanes::kLaneDays>())));
-    Dates d = from_day_number(z);
+    Dates d;
+    static_assert(shape_table::kLongYearShiftDigits == 7);
+    if (f.again) [[unlikely]] {
+        const __m256i high = _mm256_load_si256(reinterpret_cast<const __m256i*>(read.wide));
+        const __m256i low = _mm256_sub_epi32(z, _mm256_mullo_epi32(high, k32<kDaysOfLastFour>()));
+        d = from_day_number(low);
+        d.year = _mm256_add_epi32(d.year, _mm256_mullo_epi32(high, k32<kYearsOfLastFour>()));
+        // A year before 0 after a first date's year written with seven
+        // digits, as it would be written, has a sign and seven.
+        const __m256i seven_digits = _mm256_cmpeq_epi32(
+            _mm256_and_si256(_mm256_srli_epi32(f.word, shape_table::kYearDigits), k32<15>()), k32<7>());
+        const __m256i outside = _mm256_or_si256(_mm256_cmpgt_epi32(d.year, k32<text_lanes::kMaxYear>()),
+                                                _mm256_and_si256(seven_digits, _mm256_srai_epi32(d.year, 31)));
+        left = bits_of(_mm256_andnot_si256(interval_lanes, outside));
+    } else {
+        d = from_day_number(z);
+    }
     d.year = _mm256_blendv_epi8(d.year, k32<2000>(), interval_lanes);
     // In the notation given, or as the settings ask; each only when a line
     // is written in it.
@@ -361,13 +386,13 @@ MDATES_ALWAYS_INLINE std::uint32_t compute(const Read& read, const operation::Se
         return taken & bits_of(_mm256_and_si256(valid, other));
     }
     if (interval_lines == 0) {
-        texts = joined(shifts(f, first, settings, left));
+        texts = joined(shifts(read, f, first, settings, left));
         taken &= ~left;
         return taken & bits_of(valid);
     }
     const __m256i other = intervals(f, first, settings, t, left);
     std::uint32_t left_shifts;
-    texts = joined(blend(shifts(f, first, settings, left_shifts, interval_lanes), t, interval_lanes));
+    texts = joined(blend(shifts(read, f, first, settings, left_shifts, interval_lanes), t, interval_lanes));
     taken &= ~((left & interval_lines) | left_shifts);
     return taken & bits_of(_mm256_and_si256(valid, _mm256_or_si256(other, _mm256_xor_si256(interval_lanes,
                                                                                            k32<-1>()))));

@@ -51,7 +51,7 @@ struct Shape {
     // five or more, or none), and kIso, kInterval, kSigned for a COUNT's
     // sign, kSignApart for one of eight digits after it, kWide for a year
     // of five digits or more, kLongYearShift for a COUNT after a year
-    // written with seven or more, and kNegativeYear and kNegativeOther for
+    // written with eight or more, and kNegativeYear and kNegativeOther for
     // a year after '-' in the first date and in the second.
     std::uint32_t word;
 };
@@ -61,6 +61,8 @@ static_assert(offsetof(Shape, gather_high) == offsetof(Shape, gather_low) + 16);
 inline constexpr int kDayDigits = 8, kMonthDigits = 10, kYearDigits = 12;  // 2, 2 and 4 bits from there
 inline constexpr std::uint32_t kLongYearShift = 1u << 23, kNegativeYear = 1u << 24, kNegativeOther = 1u << 25,
                                kSignApart = 1u << 26, kWide = 1u << 27, kSigned = 1u << 28, kIso = 1u << 29, kInterval = 1u << 30;
+// The most digits of a year the batch shifts from: past them, kLongYearShift.
+inline constexpr int kLongYearShiftDigits = 7;
 // The shapes whose lines the batch reads again (batch::detail::read_again),
 // and of those the ones whose years the table's path of a line makes
 // apart.
@@ -194,7 +196,7 @@ constexpr Shape finished(Layout line, bool iso)
                   (shape.sign_at != 0 && (shape.word & kSignApart) == 0 ? kSigned : 0);
     shape.word |= std::uint32_t{shape.day_digits} << kDayDigits | std::uint32_t{shape.month_digits} << kMonthDigits |
                   std::uint32_t{shape.year_digits} << kYearDigits;
-    if (shape.year_digits > 6 && !shape.interval) shape.word |= kLongYearShift;
+    if (shape.year_digits > kLongYearShiftDigits && !shape.interval) shape.word |= kLongYearShift;
     for (int i = 0; i < 16; ++i) shape.gather_low[i] = shape.gather_high[i] = 0x80;
     for (std::uint8_t& g : shape.gather_wide) g = 0x80;
     std::uint32_t key = 0;

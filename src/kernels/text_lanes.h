@@ -1,6 +1,6 @@
 // The text of the avx2 kernel's batch, eight results at a time: the digits
 // of numbers below 10^4, the texts of intervals and of dates (of any year
-// the batch's day numbers reach, six digits and a sign at most) in two
+// the batch writes: seven digits at most, or six after a sign) in two
 // words of eight bytes a line, and each line's two words joined into the
 // sixteen bytes of one store.
 //
@@ -91,11 +91,14 @@ inline constexpr std::uint32_t kTenThousandsMultiplier = 109951163;
 inline constexpr int kTenThousandsShift = 40;
 static_assert(divides_exactly(10000, kTenThousandsMultiplier, kTenThousandsShift, 100000000));
 
-// The years of the dates of the batch's day numbers, those within
-// calendar_lanes::kLaneDays of 0, have six digits at most.
-inline constexpr std::int32_t kMaxYear = 999999;
+// The years of dates the texts write: of seven digits at most, of six
+// before 0, as a year and its line feed fill a word. The batch's shifts
+// from the years before 10000 reach those of its day numbers, within
+// calendar_lanes::kLaneDays of 0; those from later years lie the same days
+// from them, and the batch leaves those past kMaxYear.
+inline constexpr std::int32_t kMaxYear = 9999999, kMinYear = -999999;
 static_assert(calendar_lanes::from_day_number(calendar_lanes::kLaneDays).y <= kMaxYear &&
-              calendar_lanes::from_day_number(-calendar_lanes::kLaneDays).y >= -kMaxYear);
+              calendar_lanes::from_day_number(-calendar_lanes::kLaneDays).y >= kMinYear);
 
 // The digits of a year written with at least `digits`.
 constexpr std::int32_t written_digits(std::int32_t y, std::int32_t digits) noexcept
@@ -104,18 +107,20 @@ constexpr std::int32_t written_digits(std::int32_t y, std::int32_t digits) noexc
     return own > digits ? own : digits;
 }
 
-// A year of up to kMaxYear either way as date_text::write_year writes it,
-// with at least `digits` digits (up to 6), and then the byte `after`, in
-// the low bytes of a word, the first lowest; year_length says how many.
-// Its six digits are those of its ten thousands and of the rest.
+// A year of kMinYear to kMaxYear as date_text::write_year writes it, with
+// at least `digits` digits (up to 7; 6 before 0), and then the byte
+// `after`, in the low bytes of a word, the first lowest; year_length says
+// how many. Its seven digits are those of its ten thousands (the units of
+// their hundreds, then the rest's two) and of the rest.
 constexpr std::uint64_t year_word(std::int32_t y, std::int32_t digits, char after) noexcept
 {
     const auto magnitude = static_cast<std::uint32_t>(y < 0 ? -y : y);
     const auto high = static_cast<std::uint32_t>(std::uint64_t{magnitude} * kTenThousandsMultiplier >> kTenThousandsShift);
-    const std::uint64_t six = two_digits(high) | std::uint64_t{four_digits(magnitude - 10000 * high)} << 16;
+    const std::uint32_t top = two_digits(hundreds_and_rest(high) & 0xffff) >> 8 | two_digits(hundreds_and_rest(high) >> 16) << 8;
+    const std::uint64_t seven = top | std::uint64_t{four_digits(magnitude - 10000 * high)} << 24;
     const std::int32_t length = written_digits(y, digits);
     const int negative = y < 0;
-    return (six >> (8 * (6 - length))) << (8 * negative) | (negative ? std::uint64_t{'-'} : 0) |
+    return (seven >> (8 * (7 - length))) << (8 * negative) | (negative ? std::uint64_t{'-'} : 0) |
            std::uint64_t{static_cast<unsigned char>(after)} << (8 * (negative + length));
 }
 
@@ -125,9 +130,11 @@ constexpr std::int32_t year_length(std::int32_t y, std::int32_t digits) noexcept
 }
 
 // Every year of up to two digits and around each power of ten, either
-// way, with each padding.
+// way, with each padding: up to seven digits, or six before 0.
 static_assert([] {
+    // Each year the texts write: of seven digits at most, six before 0.
     auto as_written = [](std::int32_t y, std::int32_t digits) {
+        if (written_digits(y, digits) > (y < 0 ? 6 : 7)) return true;
         char text[16] = {};
         char* end = date_text::detail::write_year(text, y, static_cast<std::size_t>(digits));
         *end++ = '!';
@@ -135,13 +142,14 @@ static_assert([] {
         for (int k = 0; k < 8; ++k) word |= std::uint64_t{static_cast<unsigned char>(text[k])} << (8 * k);
         return word == year_word(y, digits, '!') && end - text == year_length(y, digits);
     };
-    for (std::int32_t digits = 0; digits <= 6; ++digits) {
+    for (std::int32_t digits = 0; digits <= 7; ++digits) {
         for (std::int32_t y = -100; y <= 100; ++y)
             if (!as_written(y, digits)) return false;
-        for (std::int32_t power = 1000; power <= 100000; power *= 10)
+        for (std::int32_t power = 1000; power <= 1000000; power *= 10)
             for (const std::int32_t y : {power - 1, power, power + 1, 3 * power + 7})
                 if (!as_written(y, digits) || !as_written(-y, digits)) return false;
-        if (!as_written(kMaxYear, digits) || !as_written(-kMaxYear, digits)) return false;
+        for (const std::int32_t y : {kMaxYear, 1234567, 9090909, 1000009, kMinYear})
+            if (!as_written(y, digits)) return false;
     }
     return true;
 }());
@@ -151,7 +159,7 @@ static_assert([] {
 // value lies below 10 to the power of its digits less one. One in the day
 // or the month gives two-digit days and months; one in the year keeps the
 // year's digits (date_text::dmy_format's rule).
-inline constexpr std::int32_t kLeadingZeroBelow[8] = {0, 0, 10, 100, 1000, 10000, 100000, 0};  // by digits, up to 6
+inline constexpr std::int32_t kLeadingZeroBelow[8] = {0, 0, 10, 100, 1000, 10000, 100000, 1000000};  // by digits, up to 7
 
 constexpr bool two_digit_fields(std::int32_t day, std::int32_t day_digits, std::int32_t month,
                                 std::int32_t month_digits) noexcept
@@ -187,6 +195,9 @@ static_assert([] {
             return false;
     for (const std::int32_t y : {0, 1, 99999, 100000, 999999})
         if (date_text::dmy_format(1, '1', 1, '1', 6, y < 100000 ? '0' : '1').year_digits != kept_year_digits(y, 6))
+            return false;
+    for (const std::int32_t y : {0, 1, 999999, 1000000, 9999999})
+        if (date_text::dmy_format(1, '1', 1, '1', 7, y < 1000000 ? '0' : '1').year_digits != kept_year_digits(y, 7))
             return false;
     return true;
 }());
@@ -301,37 +312,37 @@ MDATES_ALWAYS_INLINE Texts interval_texts(__m256i n) noexcept
     return t;
 }
 
-// A year's word from its six digits, the bits of those dropped, the bits
+// A year's word from its seven digits, the bits of those dropped, the bits
 // of its sign and its sign, and the byte after it and its place.
-MDATES_ALWAYS_INLINE __m256i year_word(__m256i six, __m256i dropped, __m256i sign_bits, __m256i sign, __m256i after,
+MDATES_ALWAYS_INLINE __m256i year_word(__m256i seven, __m256i dropped, __m256i sign_bits, __m256i sign, __m256i after,
                                        __m256i after_bits) noexcept
 {
-    return _mm256_or_si256(_mm256_or_si256(_mm256_sllv_epi64(_mm256_srlv_epi64(six, dropped), sign_bits), sign),
+    return _mm256_or_si256(_mm256_or_si256(_mm256_sllv_epi64(_mm256_srlv_epi64(seven, dropped), sign_bits), sign),
                            _mm256_sllv_epi64(after, after_bits));
 }
 
 // year_word and year_length, in each lane, the words in the order of
-// words(); digits lanes of 0 to 6.
+// words(); digits lanes of 0 to 7.
 MDATES_ALWAYS_INLINE Words year_words(__m256i year, __m256i digits, __m256i after, __m256i& length) noexcept
 {
     const __m256i magnitude = _mm256_abs_epi32(year);
     const __m256i high = calendar_lanes::multiply_high<kTenThousandsShift>(magnitude, kTenThousandsMultiplier);
     const __m256i rest = four_digits(_mm256_sub_epi32(magnitude, _mm256_mullo_epi32(high, k32<10000>())));
-    // The six digits: those of the ten thousands, then the rest's four.
-    const Words six = words(_mm256_or_si256(_mm256_and_si256(two_digits_each(high), k32<0xffff>()),
-                                            _mm256_slli_epi32(rest, 16)),
-                            _mm256_srli_epi32(rest, 16));
-    const __m256i kept = _mm256_max_epi32(decimal_digits_each<6>(magnitude), digits);
+    // The seven digits: those of the ten thousands (of their hundreds, as
+    // two digits, the second), then the rest's four.
+    const __m256i top = _mm256_srli_epi32(two_digits_each(hundreds_and_rest(high)), 8);
+    const Words seven = words(_mm256_or_si256(top, _mm256_slli_epi32(rest, 24)), _mm256_srli_epi32(rest, 8));
+    const __m256i kept = _mm256_max_epi32(decimal_digits_each<7>(magnitude), digits);
     const __m256i negative = _mm256_srli_epi32(year, 31);
     const __m256i none = _mm256_setzero_si256();
-    const Words dropped = words(_mm256_slli_epi32(_mm256_sub_epi32(k32<6>(), kept), 3), none);
+    const Words dropped = words(_mm256_slli_epi32(_mm256_sub_epi32(k32<7>(), kept), 3), none);
     const Words sign_bits = words(_mm256_slli_epi32(negative, 3), none);
     const Words sign = words(_mm256_and_si256(_mm256_sub_epi32(none, negative), k32<'-'>()), none);
     const Words after_bits = words(_mm256_slli_epi32(_mm256_add_epi32(kept, negative), 3), none);
     const Words afters = words(after, none);
     length = _mm256_add_epi32(_mm256_add_epi32(kept, negative), k32<1>());
-    return {year_word(six.a, dropped.a, sign_bits.a, sign.a, afters.a, after_bits.a),
-            year_word(six.b, dropped.b, sign_bits.b, sign.b, afters.b, after_bits.b)};
+    return {year_word(seven.a, dropped.a, sign_bits.a, sign.a, afters.a, after_bits.a),
+            year_word(seven.b, dropped.b, sign_bits.b, sign.b, afters.b, after_bits.b)};
 }
 
 // Lanes of -1 where the year has four digits as it is, 1000 to 9999.
