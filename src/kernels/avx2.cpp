@@ -112,7 +112,7 @@ MDATES_ALWAYS_INLINE std::uint64_t answer_in_batches(const char* p, const char* 
                 const auto at = static_cast<std::uint32_t>(to - normal);
                 char* const first = to;
                 to = normal_form::write_lines(p + starts[from], starts[lines] - starts[from], first);
-                bool crowded_form = crowded;
+                bool crowded_form = crowded;  // the window's own guess is left to the next window
                 line_starts::find_starts(first, to, normal_starts + from, crowded_form);
                 if (at != 0)
                     for (std::size_t k = from; k <= lines; ++k) normal_starts[k] += at;
