@@ -22,7 +22,9 @@ padding of its years:
              COUNTs of 7 and 8 digits, years of 5 digits, results in
              years before 0; blanks around and between the fields that
              take a line past 32 bytes, giving the same results; years of
-             7 digits in intervals and in shifts, giving others; one line
+             7 digits in intervals and in shifts, and intervals of 9
+             digits (years of six digits and of up to five), giving
+             others; one line
              in a hundred bad, and half of the lines bad, standard error into
              a file, against the plain file with standard error into one,
              and the floor of the second: their messages alone, written into
@@ -111,6 +113,8 @@ VARIATIONS = {
     "blanks past 32 bytes": (("interval", "shift"), lambda a, b, r: f"{' ' * 12}{a}{' ' * 8}{b}{' ' * 8}\n", True),
     "years of 7 digits": (("interval", "shift"), lambda a, b, r: f"{a[:a.rindex('.')]}.{r.randint(1000000, 1000999)} "
                                                                    f"{year_of_7_digits(b, r)}\n", False),
+    "intervals of 9 digits": (("interval",), lambda a, b, r: f"{a[:a.rindex('.')]}.{r.randint(300000, 999999)} "
+                                                             f"{b[:b.rindex('.')]}.{r.randint(1, 20000)}\n", False),
 }
 BAD = ["30.2.2011 5", "1.2.2011 x", "x 5", "1.13.2011 1.1.2011", "2011-02-30 1", "1.2.2011 5 6"]
 

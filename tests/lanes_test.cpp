@@ -77,6 +77,10 @@ std::array<std::string, 8> texts_of(const text_lanes::Texts& t)
 }
 
 std::array<std::string, 8> interval_texts(const Lanes8& n) { return texts_of(text_lanes::interval_texts(load(n))); }
+std::array<std::string, 8> long_interval_texts(const Lanes8& n)
+{
+    return texts_of(text_lanes::long_interval_texts(load(n)));
+}
 
 // Shifted dates written as the batch writes them, with the padding of a
 // first date of the given digits: in ISO, or as D.M.Y.
@@ -230,7 +234,8 @@ TEST_F(Lanes, DivisionsAsTheirTwins)
 
 // The intervals of the years 0 to 99999 as write_number writes them, as
 // the batch takes them: every power of ten at its edges, and random ones,
-// either way up to kMostNegativeText and past it the other.
+// either way up to kMostNegativeText and past it the other; and the long
+// texts of those of more days.
 TEST_F(Lanes, IntervalTextsAsTheNumbers)
 {
     std::vector<std::int32_t> n{99999999, 9999999, text_lanes::kMostNegativeText};
@@ -243,14 +248,30 @@ TEST_F(Lanes, IntervalTextsAsTheNumbers)
         n.push_back(x > -text_lanes::kMostNegativeText && i % 2 ? -(x % 10000000) : x);
     }
     std::erase_if(n, [](std::int32_t x) { return x < text_lanes::kMostNegativeText; });
-    eight_at_a_time(n, [](const Lanes8& x) {
+    auto as_written = [](std::int32_t x) {
+        char want[24];
+        char* end = date_text::write_number(want, x);
+        *end++ = '\n';
+        return std::string(want, end);
+    };
+    eight_at_a_time(n, [&](const Lanes8& x) {
         const auto texts = interval_texts(x);
-        for (unsigned i = 0; i < 8; ++i) {
-            char want[24];
-            char* end = date_text::write_number(want, x[i]);
-            *end++ = '\n';
-            ASSERT_EQ(texts[i], std::string(want, end)) << x[i];
-        }
+        for (unsigned i = 0; i < 8; ++i) ASSERT_EQ(texts[i], as_written(x[i])) << x[i];
+    });
+    // Those of 10^7 days or more either way, of intervals of years of five
+    // digits or more: up to 2^31 - 1.
+    std::vector<std::int32_t> wide;
+    for (const std::int32_t power : {10000000, 100000000, 1000000000})
+        for (const std::int32_t x : {power - 1, power, power + 1}) wide.insert(wide.end(), {x, -x});
+    wide.insert(wide.end(), {INT32_MAX, -INT32_MAX, 999999999, -999999999});
+    for (int i = 0; i < 200000; ++i) {
+        const auto x = static_cast<std::int32_t>(10000000 + rng() % (2147483647u - 10000000u + 1));
+        wide.push_back(i % 2 ? -x : x);
+    }
+    std::erase_if(wide, [](std::int32_t x) { return x > -10000000 && x < 10000000; });
+    eight_at_a_time(wide, [&](const Lanes8& x) {
+        const auto texts = long_interval_texts(x);
+        for (unsigned i = 0; i < 8; ++i) ASSERT_EQ(texts[i], as_written(x[i])) << x[i];
     });
 }
 

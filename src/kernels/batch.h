@@ -283,23 +283,34 @@ MDATES_ALWAYS_INLINE Padding padding(const Fields& f) noexcept
     return p;
 }
 
+// The lanes of long_text in their long texts, out of line, the texts by
+// value: inlined, or writing into the caller's texts, it took registers
+// from the common lines (1.2 instructions a line more).
+MDATES_NOINLINE inline Texts lengthen(const Texts t, __m256i n, __m256i long_text) noexcept
+{
+    return blend(t, text_lanes::long_interval_texts(n), long_text);
+}
+
 // The intervals' texts, and the lanes whose second dates are on the
-// calendar; into `left`, the lines whose text is longer than a word, which
-// the batch leaves (bit i for line i): of more than eight digits, or of
-// eight after a '-'.
+// calendar. Those longer than a word, of more than eight digits or of
+// eight after a '-', which only years of five digits or more give, are
+// long_interval_texts' (under 2^31 days: kFarthestHighs).
 MDATES_ALWAYS_INLINE __m256i intervals(const Fields& f, __m256i first, const operation::Settings& settings,
-                                       Texts& t, std::uint32_t& left) noexcept
+                                       Texts& t) noexcept
 {
     __m256i n = _mm256_sub_epi32(day_number(f.other_day, f.other_month, f.other_year), first);
-    left = 0;
-    if (f.again) [[unlikely]] {
-        const __m256i long_text = _mm256_cmpgt_epi32(_mm256_abs_epi32(n), k32<99999999>());
-        left = bits_of(settings.signed_interval
-                           ? _mm256_or_si256(long_text, _mm256_cmpgt_epi32(k32<text_lanes::kMostNegativeText>(), n))
-                           : long_text);
-    }
     if (!settings.signed_interval) n = _mm256_abs_epi32(n);
     t = interval_texts(n);
+    if (f.again) [[unlikely]] {
+        // Of the lines of intervals that have their shapes: the others'
+        // numbers are no days.
+        const __m256i intervals_read = _mm256_and_si256(_mm256_cmpeq_epi32(f.wrong, _mm256_setzero_si256()),
+                                                        _mm256_srai_epi32(_mm256_slli_epi32(f.word, 1), 31));
+        const __m256i long_text =
+            _mm256_and_si256(intervals_read, _mm256_or_si256(_mm256_cmpgt_epi32(n, k32<99999999>()),
+                                                             _mm256_cmpgt_epi32(k32<text_lanes::kMostNegativeText>(), n)));
+        if (!_mm256_testz_si256(long_text, long_text)) t = lengthen(t, n, long_text);
+    }
     return on_calendar(f.other_day, f.other_month, f.other_year);
 }
 
@@ -380,9 +391,8 @@ MDATES_ALWAYS_INLINE std::uint32_t compute(const Read& read, const operation::Se
     Texts t;
     std::uint32_t left;
     if (interval_lines == kAll) {
-        const __m256i other = intervals(f, first, settings, t, left);
+        const __m256i other = intervals(f, first, settings, t);
         texts = joined(t);
-        taken &= ~left;
         return taken & bits_of(_mm256_and_si256(valid, other));
     }
     if (interval_lines == 0) {
@@ -390,10 +400,9 @@ MDATES_ALWAYS_INLINE std::uint32_t compute(const Read& read, const operation::Se
         taken &= ~left;
         return taken & bits_of(valid);
     }
-    const __m256i other = intervals(f, first, settings, t, left);
-    std::uint32_t left_shifts;
-    texts = joined(blend(shifts(read, f, first, settings, left_shifts, interval_lanes), t, interval_lanes));
-    taken &= ~((left & interval_lines) | left_shifts);
+    const __m256i other = intervals(f, first, settings, t);
+    texts = joined(blend(shifts(read, f, first, settings, left, interval_lanes), t, interval_lanes));
+    taken &= ~left;
     return taken & bits_of(_mm256_and_si256(valid, _mm256_or_si256(other, _mm256_xor_si256(interval_lanes,
                                                                                            k32<-1>()))));
 }

@@ -85,11 +85,69 @@ static_assert([] {
 inline constexpr std::int64_t kLongestInterval = mdates::days_between(Tdmy{1, 1, -9999}, Tdmy{31, 12, 99999});
 static_assert(kLongestInterval < 100000000);
 // The most a negative interval's text may be, its sign and seven digits
-// in a word; the batch leaves those past it to the path of a line.
+// in a word; those past it are long_interval_texts'.
 inline constexpr std::int32_t kMostNegativeText = -9999999;
 inline constexpr std::uint32_t kTenThousandsMultiplier = 109951163;
 inline constexpr int kTenThousandsShift = 40;
 static_assert(divides_exactly(10000, kTenThousandsMultiplier, kTenThousandsShift, 100000000));
+
+// The hundred millions of a magnitude below 2^31: x 1441151881 / 2^57.
+inline constexpr std::uint32_t kHundredMillionsMultiplier = 1441151881;
+inline constexpr int kHundredMillionsShift = 57;
+static_assert(divides_exactly(100000000, kHundredMillionsMultiplier, kHundredMillionsShift, std::uint64_t{1} << 31));
+
+// The text of an interval of 10^7 to 2^31 - 1 days either way, longer than
+// a word when it has eight digits after a '-' or more than eight: its
+// sign and the digits of its hundred millions (none, one or two), then its
+// last eight digits, across two words of which the first is full; the line
+// feed after them. long_interval_length says how many bytes are in the
+// second.
+struct TwoWords {
+    std::uint64_t first, second;
+};
+
+constexpr TwoWords long_interval_words(std::int32_t n) noexcept
+{
+    const auto magnitude = static_cast<std::uint32_t>(n < 0 ? -n : n);
+    const auto top = static_cast<std::uint32_t>(std::uint64_t{magnitude} * kHundredMillionsMultiplier >>
+                                                kHundredMillionsShift);
+    const std::uint32_t rest = magnitude - 100000000 * top;
+    const auto high = static_cast<std::uint32_t>(std::uint64_t{rest} * kTenThousandsMultiplier >> kTenThousandsShift);
+    const std::uint64_t eight = four_digits(high) | std::uint64_t{four_digits(rest - 10000 * high)} << 32;
+    const std::uint32_t top_length = (top > 0) + (top > 9);
+    const int negative = n < 0;
+    const std::uint64_t prefix = (two_digits(top) >> (8 * (2 - top_length))) << (8 * negative) | (negative ? '-' : 0);
+    const int bits = 8 * (negative + static_cast<int>(top_length));
+    return {prefix | eight << bits, (bits == 0 ? 0 : eight >> (64 - bits)) | std::uint64_t{'\n'} << bits};
+}
+
+constexpr std::int32_t long_interval_length(std::int32_t n) noexcept
+{
+    const std::uint32_t magnitude = static_cast<std::uint32_t>(n < 0 ? -n : n);
+    return (n < 0) + (magnitude > 99999999) + (magnitude > 999999999) + 1;
+}
+
+// Around each power of ten from 10^7, and the ends, either way.
+static_assert([] {
+    auto as_written = [](std::int32_t n) {
+        char text[24] = {};
+        char* end = date_text::write_number(text, n);
+        *end++ = '\n';
+        const TwoWords w = long_interval_words(n);
+        for (int k = 0; k < 16; ++k) {
+            const std::uint64_t word = k < 8 ? w.first : w.second;
+            const int length = k < 8 ? 8 : long_interval_length(n);
+            const char want = k < end - text ? text[k] : 0;
+            const auto got = static_cast<char>(k % 8 < length ? word >> (8 * (k % 8)) & 0xff : 0);
+            if (got != want) return false;
+        }
+        return end - text == 8 + long_interval_length(n);
+    };
+    for (const std::int32_t n : {10000000, 10000001, 99999999, 100000000, 100000001, 999999999, 1000000000,
+                                 1000000001, 1234567890, 2147483647, 20000000, 305419896})
+        if (!as_written(n) || !as_written(-n)) return false;
+    return as_written(99999999 + 1) && as_written(-10000000);
+}());
 
 // The years of dates the texts write: of seven digits at most, of six
 // before 0, as a year and its line feed fill a word. The batch's shifts
@@ -285,7 +343,7 @@ MDATES_ALWAYS_INLINE __m256i interval_word(__m256i halves, __m256i zeros, __m256
 // with no leading zero (date_text::write_number's text). An interval of
 // dates of the years -9999 to 99999 has at most eight digits
 // (kLongestInterval), which fit a word, and with a sign when it has at
-// most seven (kMostNegativeText).
+// most seven (kMostNegativeText); longer ones are long_interval_texts'.
 MDATES_ALWAYS_INLINE Texts interval_texts(__m256i n) noexcept
 {
     const __m256i magnitude = _mm256_abs_epi32(n);
@@ -309,6 +367,40 @@ MDATES_ALWAYS_INLINE Texts interval_texts(__m256i n) noexcept
     t.second = {newline, newline};
     t.first_length = _mm256_add_epi32(length, negative);
     t.second_length = k32<1>();
+    return t;
+}
+
+// long_interval_words and long_interval_length, in each lane, as Texts:
+// for lanes of 10^7 to 2^31 - 1 either way.
+MDATES_ALWAYS_INLINE Texts long_interval_texts(__m256i n) noexcept
+{
+    const __m256i magnitude = _mm256_abs_epi32(n);
+    const __m256i top = calendar_lanes::multiply_high<kHundredMillionsShift>(magnitude, kHundredMillionsMultiplier);
+    const __m256i rest = _mm256_sub_epi32(magnitude, _mm256_mullo_epi32(top, k32<100000000>()));
+    const __m256i high = calendar_lanes::multiply_high<kTenThousandsShift>(rest, kTenThousandsMultiplier);
+    const __m256i low = _mm256_sub_epi32(rest, _mm256_mullo_epi32(high, k32<10000>()));
+    const Words eight = words(four_digits(high), four_digits(low));
+    const __m256i none = _mm256_setzero_si256();
+    const __m256i negative = _mm256_srli_epi32(n, 31);
+    // The digits of the hundred millions: 0, 1 or 2 (lanes of -1 taken away).
+    const __m256i top_length = _mm256_sub_epi32(none, _mm256_add_epi32(_mm256_cmpgt_epi32(top, none),
+                                                                       _mm256_cmpgt_epi32(top, k32<9>())));
+    const __m256i top_text = _mm256_srlv_epi32(_mm256_and_si256(two_digits_each(top), k32<0xffff>()),
+                                               _mm256_slli_epi32(_mm256_sub_epi32(k32<2>(), top_length), 3));
+    const __m256i sign = _mm256_and_si256(_mm256_sub_epi32(none, negative), k32<'-'>());
+    const __m256i prefix = _mm256_or_si256(_mm256_sllv_epi32(top_text, _mm256_slli_epi32(negative, 3)), sign);
+    const __m256i prefix_length = _mm256_add_epi32(negative, top_length);
+    const __m256i bits = _mm256_slli_epi32(prefix_length, 3);
+    const Words prefixes = words(prefix, none), shifts = words(bits, none),
+                backs = words(_mm256_sub_epi32(k32<64>(), bits), none);
+    const __m256i newline = _mm256_set1_epi64x('\n');
+    Texts t;
+    t.first = {_mm256_or_si256(prefixes.a, _mm256_sllv_epi64(eight.a, shifts.a)),
+               _mm256_or_si256(prefixes.b, _mm256_sllv_epi64(eight.b, shifts.b))};
+    t.second = {_mm256_or_si256(_mm256_srlv_epi64(eight.a, backs.a), _mm256_sllv_epi64(newline, shifts.a)),
+                _mm256_or_si256(_mm256_srlv_epi64(eight.b, backs.b), _mm256_sllv_epi64(newline, shifts.b))};
+    t.first_length = k32<8>();
+    t.second_length = _mm256_add_epi32(prefix_length, k32<1>());
     return t;
 }
 
