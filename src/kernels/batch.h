@@ -296,7 +296,7 @@ MDATES_NOINLINE inline Texts lengthen(const Texts t, __m256i n, __m256i long_tex
 // eight after a '-', which only years of five digits or more give, are
 // long_interval_texts' (under 2^31 days: kFarthestHighs).
 MDATES_ALWAYS_INLINE __m256i intervals(const Fields& f, __m256i first, const operation::Settings& settings,
-                                       Texts& t) noexcept
+                                       __m256i interval_lanes, Texts& t) noexcept
 {
     __m256i n = _mm256_sub_epi32(day_number(f.other_day, f.other_month, f.other_year), first);
     if (!settings.signed_interval) n = _mm256_abs_epi32(n);
@@ -304,8 +304,8 @@ MDATES_ALWAYS_INLINE __m256i intervals(const Fields& f, __m256i first, const ope
     if (f.again) [[unlikely]] {
         // Of the lines of intervals that have their shapes: the others'
         // numbers are no days.
-        const __m256i intervals_read = _mm256_and_si256(_mm256_cmpeq_epi32(f.wrong, _mm256_setzero_si256()),
-                                                        _mm256_srai_epi32(_mm256_slli_epi32(f.word, 1), 31));
+        const __m256i intervals_read =
+            _mm256_and_si256(_mm256_cmpeq_epi32(f.wrong, _mm256_setzero_si256()), interval_lanes);
         const __m256i long_text =
             _mm256_and_si256(intervals_read, _mm256_or_si256(_mm256_cmpgt_epi32(n, k32<99999999>()),
                                                              _mm256_cmpgt_epi32(k32<text_lanes::kMostNegativeText>(), n)));
@@ -330,6 +330,7 @@ static_assert(std::int64_t{99999999} + calendar_lanes::day_number(31, 12, 9999) 
 inline constexpr std::int32_t kYearsOfLastFour = 10000, kDaysOfLastFour = 3652500, kMostHighs = 999;
 static_assert(kYearsOfLastFour % 4 == 0 &&
               calendar_lanes::day_number(1, 3, kYearsOfLastFour) - calendar_lanes::day_number(1, 3, 0) == kDaysOfLastFour);
+static_assert(kMostHighs + 1 == 1000 && shape_table::kLongYearShiftDigits == 4 + 3);
 static_assert(kMostHighs * std::int64_t{kYearsOfLastFour} + 9999 + 99999999 / 365 + 1 < std::int64_t{1} << 31);
 
 // The lanes of intervals, whose COUNTs are the fields of their second
@@ -341,7 +342,6 @@ MDATES_ALWAYS_INLINE Texts shifts(const Read& read, const Fields& f, __m256i fir
     const __m256i z = _mm256_add_epi32(first, f.count);
     left = 0;
     Dates d;
-    static_assert(shape_table::kLongYearShiftDigits == 7);
     if (f.again) [[unlikely]] {
         const __m256i high = _mm256_load_si256(reinterpret_cast<const __m256i*>(read.wide));
         const __m256i low = _mm256_sub_epi32(z, _mm256_mullo_epi32(high, k32<kDaysOfLastFour>()));
@@ -391,7 +391,7 @@ MDATES_ALWAYS_INLINE std::uint32_t compute(const Read& read, const operation::Se
     Texts t;
     std::uint32_t left;
     if (interval_lines == kAll) {
-        const __m256i other = intervals(f, first, settings, t);
+        const __m256i other = intervals(f, first, settings, interval_lanes, t);
         texts = joined(t);
         return taken & bits_of(_mm256_and_si256(valid, other));
     }
@@ -400,7 +400,7 @@ MDATES_ALWAYS_INLINE std::uint32_t compute(const Read& read, const operation::Se
         taken &= ~left;
         return taken & bits_of(valid);
     }
-    const __m256i other = intervals(f, first, settings, t);
+    const __m256i other = intervals(f, first, settings, interval_lanes, t);
     texts = joined(blend(shifts(read, f, first, settings, left, interval_lanes), t, interval_lanes));
     taken &= ~left;
     return taken & bits_of(_mm256_and_si256(valid, _mm256_or_si256(other, _mm256_xor_si256(interval_lanes,

@@ -174,7 +174,8 @@ constexpr std::uint64_t year_word(std::int32_t y, std::int32_t digits, char afte
 {
     const auto magnitude = static_cast<std::uint32_t>(y < 0 ? -y : y);
     const auto high = static_cast<std::uint32_t>(std::uint64_t{magnitude} * kTenThousandsMultiplier >> kTenThousandsShift);
-    const std::uint32_t top = two_digits(hundreds_and_rest(high) & 0xffff) >> 8 | two_digits(hundreds_and_rest(high) >> 16) << 8;
+    const std::uint32_t halves = hundreds_and_rest(high);
+    const std::uint32_t top = two_digits(halves & 0xffff) >> 8 | two_digits(halves >> 16) << 8;
     const std::uint64_t seven = top | std::uint64_t{four_digits(magnitude - 10000 * high)} << 24;
     const std::int32_t length = written_digits(y, digits);
     const int negative = y < 0;
