@@ -89,6 +89,16 @@ def padded_years(text, digits):
     return f"{d}.{m}.{y.rjust(digits, '0')}"
 
 
+def signed_year(text, sign):
+    """A date of the plain form with a sign before its year, or a COUNT as it is."""
+    return f"{text[:text.rindex('.') + 1]}{sign}{text[text.rindex('.') + 1:]}" if "." in text else text
+
+
+def year_before_0(text, r):
+    """A date of the plain form with a year of 5 digits before 0, or a COUNT as it is."""
+    return f"{text[:text.rindex('.')]}.-{r.randint(10000, 99999)}" if "." in text else text
+
+
 def year_of_7_digits(text, r):
     """A date of the plain form with a year of 7 digits, or a COUNT as it is."""
     return f"{text[:text.rindex('.')]}.{r.randint(1000000, 1000999)}" if "." in text else text
@@ -115,6 +125,9 @@ VARIATIONS = {
                                                                    f"{year_of_7_digits(b, r)}\n", False),
     "intervals of 9 digits": (("interval",), lambda a, b, r: f"{a[:a.rindex('.')]}.{r.randint(300000, 999999)} "
                                                              f"{b[:b.rindex('.')]}.{r.randint(1, 20000)}\n", False),
+    "years after a '+'": (("interval", "shift"), lambda a, b, r: f"{signed_year(a, '+')} {signed_year(b, '+')}\n", True),
+    "years of 5 digits before 0": (("interval", "shift"), lambda a, b, r: f"{year_before_0(a, r)} {year_before_0(b, r)}\n",
+                                   False),
 }
 BAD = ["30.2.2011 5", "1.2.2011 x", "x 5", "1.13.2011 1.1.2011", "2011-02-30 1", "1.2.2011 5 6"]
 

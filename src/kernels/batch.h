@@ -97,12 +97,15 @@ struct Read {
     alignas(32) std::uint32_t word[kLines];
     alignas(32) std::uint32_t wrong[kLines];
     // Read again when a line has a wide shape, a sign apart or a year
-    // before 0 (kReadAgain, read_again()): the digits of the years of five
-    // or more before their last four (shape_table::year_highs), the first
-    // date's and the second's, and 0xff for a '-' before a COUNT of eight
-    // digits; 0 for the other lines.
+    // after a sign (kReadAgain, read_again()): the digits of the years of
+    // five or more before their last four (shape_table::year_highs), the
+    // first date's and the second's, as numbers of their years' signs;
+    // the years' signs as year_highs reads them; and 0xff for a '-' before
+    // a COUNT of eight digits. 0 for the other lines.
     alignas(32) std::int32_t wide[kLines];
     alignas(32) std::int32_t wide_other[kLines];
+    alignas(32) std::int32_t year_sign[kLines];
+    alignas(32) std::int32_t other_sign[kLines];
     alignas(8) std::uint8_t sign[kLines];
     bool again;
 };
@@ -137,12 +140,12 @@ MDATES_ALWAYS_INLINE void read_line(const shape_table::Table& shapes, const char
 // Past the years of six digits, the day numbers wrap around the lanes' 32
 // bits (calendar_lanes::day_number); the difference of two is exact while
 // it lies within them, as it does for two years whose digits before their
-// last four (shape_table::year_highs, 0 for a year before 0 and for a
+// last four (shape_table::year_highs, with the year's sign; 0 for a
 // COUNT) are at most this far apart.
 inline constexpr std::int32_t kFarthestHighs = 99;
 static_assert((kFarthestHighs * std::int64_t{10000} + 2 * 9999 + 1) * 366 < std::int64_t{1} << 31);
 
-// The high digits of the lines' years and their signs apart, read again
+// The high digits of the lines' years and the signs apart, read again
 // in a batch with a line of such a shape: apart from read_line, whose loop
 // of eight lines keeps its constants in registers only with no branch in
 // it; this loop has none either. Another shape, and the shape of no line,
@@ -159,6 +162,8 @@ MDATES_NOINLINE inline void read_again(const shape_table::Table& shapes, const c
         const shape_table::YearHighs highs = shape_table::year_highs(bytes.values, shape);
         read.wide[i] = highs.first;
         read.wide_other[i] = highs.second;
+        read.year_sign[i] = highs.first_sign;
+        read.other_sign[i] = highs.second_sign;
         // A sign apart: '-' as 0xff, '+' as 0, and the line wrong with
         // another byte there.
         const auto sign = static_cast<unsigned char>(p[shape.sign_at]);
@@ -166,20 +171,36 @@ MDATES_NOINLINE inline void read_again(const shape_table::Table& shapes, const c
         read.sign[i] = static_cast<std::uint8_t>(-static_cast<int>(apart & (sign == '-')));
         read.wrong[i] |= static_cast<std::uint32_t>(apart & (((sign - '+') & 0xfd) != 0));
     }
-    // The lines the lanes cannot answer, left as if of no shape: of a year
-    // past the digits its 32 bits hold whole (kMostHigh); of an interval
-    // of years whose high digits are more than kFarthestHighs apart, whose
-    // day numbers wrap; and of a shift from a year written with eight
-    // digits or more (kLongYearShift), which the texts do not write.
+    // The lines the lanes cannot answer, left as if of no shape: of
+    // another byte where a year's sign is; of a year past the digits its
+    // 32 bits hold whole (kMostHigh); of an interval of years whose high
+    // digits are more than kFarthestHighs apart, whose day numbers wrap;
+    // and of a shift from a year written with eight digits or more
+    // (kLongYearShift), which the texts do not write.
     const auto load = [](const auto* lanes) { return _mm256_load_si256(reinterpret_cast<const __m256i*>(lanes)); };
-    const __m256i high = load(read.wide), other_high = load(read.wide_other), word = load(read.word);
+    const __m256i word = load(read.word);
     const __m256i none = _mm256_setzero_si256();
-    const __m256i unreadable = _mm256_cmpgt_epi32(_mm256_max_epi32(high, other_high), k32<shape_table::kMostHigh>());
+    // Each year's sign, none or a '+' or a '-', and its high digits made
+    // a number of that sign.
+    const __m256i year_sign = load(read.year_sign), other_sign = load(read.other_sign);
+    const __m256i plus = k32<shape_table::kPlus>(), minus = k32<shape_table::kMinus>();
+    const __m256i negative = _mm256_cmpeq_epi32(year_sign, minus), negative_other = _mm256_cmpeq_epi32(other_sign, minus);
+    const __m256i signs = _mm256_and_si256(
+        _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi32(year_sign, none), _mm256_cmpeq_epi32(year_sign, plus)), negative),
+        _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi32(other_sign, none), _mm256_cmpeq_epi32(other_sign, plus)),
+                        negative_other));
+    const __m256i unreadable = _mm256_cmpgt_epi32(_mm256_max_epi32(load(read.wide), load(read.wide_other)),
+                                                  k32<shape_table::kMostHigh>());
+    const __m256i high = _mm256_sub_epi32(_mm256_xor_si256(load(read.wide), negative), negative);
+    const __m256i other_high = _mm256_sub_epi32(_mm256_xor_si256(load(read.wide_other), negative_other), negative_other);
+    store(read.wide, high);
+    store(read.wide_other, other_high);
     const __m256i far =
         _mm256_and_si256(_mm256_cmpgt_epi32(_mm256_and_si256(word, k32<shape_table::kInterval>()), none),
                          _mm256_cmpgt_epi32(_mm256_abs_epi32(_mm256_sub_epi32(high, other_high)), k32<kFarthestHighs>()));
     const __m256i long_shift = _mm256_cmpgt_epi32(_mm256_and_si256(word, k32<shape_table::kLongYearShift>()), none);
-    store(read.wrong, _mm256_or_si256(load(read.wrong), _mm256_or_si256(_mm256_or_si256(unreadable, far), long_shift)));
+    const __m256i wrong = _mm256_or_si256(_mm256_or_si256(unreadable, far), _mm256_andnot_si256(signs, k32<-1>()));
+    store(read.wrong, _mm256_or_si256(load(read.wrong), _mm256_or_si256(wrong, long_shift)));
 }
 
 // The numbers' fields, each for the eight lines, in 32-bit lanes.
@@ -237,20 +258,20 @@ MDATES_ALWAYS_INLINE Fields fields(const Read& read) noexcept
     const __m256i minus =
         _mm256_or_si256(f.minus, _mm256_cvtepi8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(read.sign))));
     f.count = _mm256_sub_epi32(_mm256_xor_si256(count, minus), minus);
-    // The high digits of years of five or more (a COUNT has none), and the
-    // years after a '-'.
+    // The years after a '-', and the high digits of years of five or more
+    // (a COUNT has none), which have their years' signs (read_again()).
     f.again = read.again;
     if (f.again) [[unlikely]] {
+        const __m256i negative = _mm256_cmpeq_epi32(_mm256_load_si256(reinterpret_cast<const __m256i*>(read.year_sign)),
+                                                    k32<shape_table::kMinus>());
+        const __m256i negative_other = _mm256_cmpeq_epi32(
+            _mm256_load_si256(reinterpret_cast<const __m256i*>(read.other_sign)), k32<shape_table::kMinus>());
         const __m256i high = _mm256_load_si256(reinterpret_cast<const __m256i*>(read.wide));
         const __m256i other_high = _mm256_load_si256(reinterpret_cast<const __m256i*>(read.wide_other));
-        f.year = _mm256_add_epi32(f.year, _mm256_mullo_epi32(high, k32<10000>()));
-        f.other_year = _mm256_add_epi32(f.other_year, _mm256_mullo_epi32(other_high, k32<10000>()));
-        const __m256i negative = _mm256_cmpgt_epi32(_mm256_and_si256(f.word, k32<shape_table::kNegativeYear>()),
-                                                    _mm256_setzero_si256());
-        const __m256i negative_other = _mm256_cmpgt_epi32(_mm256_and_si256(f.word, k32<shape_table::kNegativeOther>()),
-                                                          _mm256_setzero_si256());
         f.year = _mm256_sub_epi32(_mm256_xor_si256(f.year, negative), negative);
         f.other_year = _mm256_sub_epi32(_mm256_xor_si256(f.other_year, negative_other), negative_other);
+        f.year = _mm256_add_epi32(f.year, _mm256_mullo_epi32(high, k32<10000>()));
+        f.other_year = _mm256_add_epi32(f.other_year, _mm256_mullo_epi32(other_high, k32<10000>()));
     }
     return f;
 }
@@ -315,16 +336,16 @@ MDATES_ALWAYS_INLINE __m256i intervals(const Fields& f, __m256i first, const ope
 }
 
 // The shifts' texts. A date of a year of five digits or more is shifted
-// from the same date of the year of its last four digits, kDaysOfLastFour
-// before it (whole cycles of four years, so that the days between two
-// dates are the same): its day number, wrapped as the lanes wrap it, less
-// those days. Then every date is shifted from one of the years -9999 to
+// from the same date of the year of its last four digits and its sign, a
+// multiple of kDaysOfLastFour before or after it (whole cycles of four
+// years, so that the days between two dates are the same): its day
+// number, wrapped as the lanes wrap it, less or plus those days. Then every date is shifted from one of the years -9999 to
 // 9999, by a COUNT of eight digits at most, to one within the days of the
 // lanes (kLaneDays), and moved back. A year the batch shifts from is
 // written with seven digits at most (kLongYearShift), and so has at most
 // kMostHighs before its last four: moved back, it stays within 32 bits.
 // Into `left` go the lines of dates the texts do not write, past
-// text_lanes::kMaxYear, or with a sign and seven digits.
+// text_lanes::kMaxYear or before kMinYear, or with a sign and seven digits.
 static_assert(std::int64_t{99999999} + calendar_lanes::day_number(31, 12, 9999) < calendar_lanes::kLaneDays &&
               -std::int64_t{99999999} + calendar_lanes::day_number(1, 1, -9999) > -calendar_lanes::kLaneDays);
 inline constexpr std::int32_t kYearsOfLastFour = 10000, kDaysOfLastFour = 3652500, kMostHighs = 999;
@@ -351,8 +372,10 @@ MDATES_ALWAYS_INLINE Texts shifts(const Read& read, const Fields& f, __m256i fir
         // digits, as it would be written, has a sign and seven.
         const __m256i seven_digits = _mm256_cmpeq_epi32(
             _mm256_and_si256(_mm256_srli_epi32(f.word, shape_table::kYearDigits), k32<15>()), k32<7>());
-        const __m256i outside = _mm256_or_si256(_mm256_cmpgt_epi32(d.year, k32<text_lanes::kMaxYear>()),
-                                                _mm256_and_si256(seven_digits, _mm256_srai_epi32(d.year, 31)));
+        const __m256i outside = _mm256_or_si256(
+            _mm256_or_si256(_mm256_cmpgt_epi32(d.year, k32<text_lanes::kMaxYear>()),
+                            _mm256_cmpgt_epi32(k32<text_lanes::kMinYear>(), d.year)),
+            _mm256_and_si256(seven_digits, _mm256_srai_epi32(d.year, 31)));
         left = bits_of(_mm256_andnot_si256(interval_lanes, outside));
     } else {
         d = from_day_number(z);

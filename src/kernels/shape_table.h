@@ -1,6 +1,6 @@
 // The table of shapes of the avx2 kernel: the common shapes of a line (the
 // narrow ones of single_line.h), and those with years of five to ten
-// digits or before 0, told apart by one table lookup: the mask of the line's non-digit
+// digits or after a sign, told apart by one table lookup: the mask of the line's non-digit
 // bytes, up to and with its line feed, names its shape; the shape's entry
 // checks every separator with one compare, and gathers the digits of both
 // operands with two byte shuffles into fixed places, where two
@@ -51,27 +51,30 @@ struct Shape {
     // five or more, or none), and kIso, kInterval, kSigned for a COUNT's
     // sign, kSignApart for one of eight digits after it, kWide for a year
     // of five digits or more, kLongYearShift for a COUNT after a year
-    // written with eight or more, and kNegativeYear and kNegativeOther for
-    // a year after '-' in the first date and in the second.
+    // written with eight or more, and kSignedYear and kSignedOther for
+    // a year after a sign in the first date and in the second.
     std::uint32_t word;
 };
 
 static_assert(offsetof(Shape, gather_high) == offsetof(Shape, gather_low) + 16);
 
 inline constexpr int kDayDigits = 8, kMonthDigits = 10, kYearDigits = 12;  // 2, 2 and 4 bits from there
-inline constexpr std::uint32_t kLongYearShift = 1u << 23, kNegativeYear = 1u << 24, kNegativeOther = 1u << 25,
+inline constexpr std::uint32_t kLongYearShift = 1u << 23, kSignedYear = 1u << 24, kSignedOther = 1u << 25,
                                kSignApart = 1u << 26, kWide = 1u << 27, kSigned = 1u << 28, kIso = 1u << 29, kInterval = 1u << 30;
 // The most digits of a year the batch shifts from: past them, kLongYearShift.
 inline constexpr int kLongYearShiftDigits = 7;
 // The shapes whose lines the batch reads again (batch::detail::read_again),
 // and of those the ones whose years the table's path of a line makes
 // apart.
-inline constexpr std::uint32_t kReadAgain = kNegativeYear | kNegativeOther | kSignApart | kWide;
-inline constexpr std::uint32_t kYearsApart = kNegativeYear | kNegativeOther | kWide;
+inline constexpr std::uint32_t kReadAgain = kSignedYear | kSignedOther | kSignApart | kWide;
+inline constexpr std::uint32_t kYearsApart = kSignedYear | kSignedOther | kWide;
 // The places of the ten thousands of the years of the first date and of
 // the second: the last of three pairs of digits each, the digits of a year
-// before its last four (year_highs).
+// before its last four (year_highs). After each, the place of the year's
+// sign, either, alone in its pair: read as a COUNT's is, kPlus or kMinus,
+// and 0 for a year with none.
 inline constexpr int kFirstWidePlace = 21, kSecondWidePlace = 29;
+inline constexpr int kFirstSignPlace = kFirstWidePlace + 1, kSecondSignPlace = kSecondWidePlace + 1;
 // The largest number of those digits whose years all have 32 bits: of the
 // next, 214748, only the years up to 2147483647, which the paths of a line
 // tell apart.
@@ -104,6 +107,7 @@ struct Layout {
         for (int k = count - 1; k >= 0; --k) bytes[size++] = last_place - k;
     }
     constexpr void separator(char c) { bytes[size++] = -1 - static_cast<unsigned char>(c); }
+    constexpr void sign(int place) { bytes[size++] = place; }  // a year's, either
     constexpr void zeros(int count)
     {
         for (int k = 0; k < count; ++k) separator('0');
@@ -112,27 +116,27 @@ struct Layout {
 };
 
 // D.M.Y with fields of d, m and y digits, or YYYY-MM-DD (d = 0) with a
-// year of y digits, after a '-' when negative, into the places from
+// year of y digits, after a sign when `sign`, into the places from
 // `first` on: day, month, year (2, 2, 4); a year's digits before its last
 // four to its wide places.
-constexpr void add_year(Layout& line, int y, bool negative, int first)
+constexpr void add_year(Layout& line, int y, bool sign, int first)
 {
-    if (negative) {
-        line.separator('-');
-        line.shape.word |= first == 0 ? kNegativeYear : kNegativeOther;
+    if (sign) {
+        line.shape.word |= first == 0 ? kSignedYear : kSignedOther;
+        line.sign(first == 0 ? kFirstSignPlace : kSecondSignPlace);
     }
     if (y > 4) line.digits(y - 4, first == 0 ? kFirstWidePlace : kSecondWidePlace);
     line.digits(y < 4 ? y : 4, first + 7);
 }
 
-constexpr void add_date(Layout& line, int d, int m, int y, bool negative, int first, bool record)
+constexpr void add_date(Layout& line, int d, int m, int y, bool sign, int first, bool record)
 {
     if (d == 0) {
         if (record) {
-            line.shape.year_at = static_cast<std::uint8_t>(line.at() + negative);
+            line.shape.year_at = static_cast<std::uint8_t>(line.at() + sign);
             line.shape.year_digits = static_cast<std::uint8_t>(y > 4 ? y : 0);
         }
-        add_year(line, y, negative, first);
+        add_year(line, y, sign, first);
         line.separator('-');
         line.digits(2, first + 3);
         line.separator('-');
@@ -152,36 +156,31 @@ constexpr void add_date(Layout& line, int d, int m, int y, bool negative, int fi
     line.digits(m, first + 3);
     line.separator('.');
     if (record) {
-        line.shape.year_at = static_cast<std::uint8_t>(line.at() + negative);
+        line.shape.year_at = static_cast<std::uint8_t>(line.at() + sign);
         line.shape.year_digits = static_cast<std::uint8_t>(y);
     }
-    add_year(line, y, negative, first);
+    add_year(line, y, sign, first);
 }
 
 struct DateShape {
     int d, m, y;  // d = 0: ISO
-    bool negative;
+    bool sign;
 };
 
 // ISO with years of four to ten digits, then D.M.Y of every length of
-// field, its year of one to ten digits; then the same after a '-', with
-// years of up to four digits.
-inline constexpr int kYearShapes = 10, kNegativeYearShapes = 4;
+// field, its year of one to ten digits; then the same with a sign before
+// the year.
+inline constexpr int kYearShapes = 10;
 inline constexpr int kIsoShapes = kYearShapes - 3;
-inline constexpr int kPositiveShapes = kIsoShapes + 2 * 2 * kYearShapes;
-inline constexpr int kDateShapes = kPositiveShapes + 1 + 2 * 2 * kNegativeYearShapes;
+inline constexpr int kUnsignedShapes = kIsoShapes + 2 * 2 * kYearShapes;
+inline constexpr int kDateShapes = 2 * kUnsignedShapes;
 constexpr DateShape date_shape(int i)
 {
-    if (i < kIsoShapes) return {0, 0, 4 + i, false};
-    if (i < kPositiveShapes) {
-        i -= kIsoShapes;
-        return {1 + i / (2 * kYearShapes), 1 + i / kYearShapes % 2, 1 + i % kYearShapes, false};
-    }
-    i -= kPositiveShapes;
-    if (i == 0) return {0, 0, 4, true};
-    --i;
-    constexpr int years = kNegativeYearShapes;
-    return {1 + i / (2 * years), 1 + i / years % 2, 1 + i % years, true};
+    const bool sign = i >= kUnsignedShapes;
+    if (sign) i -= kUnsignedShapes;
+    if (i < kIsoShapes) return {0, 0, 4 + i, sign};
+    i -= kIsoShapes;
+    return {1 + i / (2 * kYearShapes), 1 + i / kYearShapes % 2, 1 + i % kYearShapes, sign};
 }
 
 // A line's shape from its layout, with its line feed: its key, separators,
@@ -204,7 +203,8 @@ constexpr Shape finished(Layout line, bool iso)
         const int b = line.bytes[i];
         if (b >= 16) {
             shape.gather_wide[(i < 16 ? 0 : 16) + b - 16] = static_cast<std::uint8_t>(i % 16);
-            shape.word |= kWide;
+            if (b == kFirstSignPlace || b == kSecondSignPlace) key |= std::uint32_t{1} << i;  // no digit
+            else shape.word |= kWide;
             continue;
         }
         if (b >= 0) {
@@ -255,7 +255,7 @@ public:
         return shape;
     }
 
-    static constexpr std::size_t kShapes = 6098;  // as many as the constructor makes, with the shape of no line
+    static constexpr std::size_t kShapes = 11516;  // as many as the constructor makes, with the shape of no line
     std::size_t shapes() const noexcept { return count_; }
 
 private:
@@ -299,7 +299,7 @@ constexpr Table::Table()
 
     for (int f = 0; f < kDateShapes; ++f) {
         const DateShape first = date_shape(f);
-        const bool four = first.y == 4 && !first.negative;
+        const bool four = first.y == 4 && !first.sign;
         auto keep = [&](const Layout& line, bool at_home) {
             if (line.at() + 1 > 32) return;  // with its line feed, past the first 32 bytes
             home[count_] = at_home;
@@ -308,18 +308,18 @@ constexpr Table::Table()
         for (int o = 0; o < kDateShapes; ++o) {
             const DateShape second = date_shape(o);
             Layout line;
-            add_date(line, first.d, first.m, first.y, first.negative, 0, true);
+            add_date(line, first.d, first.m, first.y, first.sign, 0, true);
             line.separator(' ');
-            add_date(line, second.d, second.m, second.y, second.negative, 8, false);
+            add_date(line, second.d, second.m, second.y, second.sign, 8, false);
             line.shape.interval = 1;
-            keep(line, second.y == first.y && second.negative == first.negative);
+            keep(line, second.y == first.y && second.sign == first.sign);
         }
         for (const int sign : {0, 1}) {
             for (int digits = 1; digits <= kLongestCount; ++digits) {
                 const bool apart = sign && digits == kCountDigits;
                 const int gathered = sign && !apart ? kSignedCountDigits : kCountDigits;
                 Layout line;
-                add_date(line, first.d, first.m, first.y, first.negative, 0, true);
+                add_date(line, first.d, first.m, first.y, first.sign, 0, true);
                 line.separator(' ');
                 if (sign) {
                     line.shape.sign_at = static_cast<std::uint8_t>(line.at());
@@ -367,19 +367,40 @@ MDATES_BEGIN_AVX2
 
 // The digits of the line's years before their last four, as the shape
 // gathers them from the line's values (line_bytes::Avx2Bytes), each year's
-// a number of up to six digits: 0 for a year of four digits or fewer.
+// a number of up to six digits: 0 for a year of four digits or fewer; and
+// the years' signs (kFirstSignPlace).
 struct YearHighs {
     std::int32_t first, second;
+    std::int32_t first_sign, second_sign;
 };
 
 MDATES_ALWAYS_INLINE YearHighs year_highs(__m256i values, const Shape& shape) noexcept
 {
     const __m256i wide = _mm256_shuffle_epi8(values, _mm256_load_si256(reinterpret_cast<const __m256i*>(shape.gather_wide)));
     const __m128i pairs = _mm_maddubs_epi16(_mm_or_si128(_mm256_castsi256_si128(wide), _mm256_extracti128_si256(wide, 1)),
-                                            _mm_set1_epi16(0x010a));  // each year's three pairs, then a pair of none
+                                            _mm_set1_epi16(0x010a));  // each year's three pairs, then its sign
     const __m128i parts = _mm_madd_epi16(pairs, _mm_setr_epi16(10000, 100, 1, 0, 10000, 100, 1, 0));
     const __m128i highs = _mm_hadd_epi32(parts, parts);
-    return {_mm_cvtsi128_si32(highs), _mm_extract_epi32(highs, 1)};
+    return {_mm_cvtsi128_si32(highs), _mm_extract_epi32(highs, 1), _mm_extract_epi16(pairs, 3), _mm_extract_epi16(pairs, 7)};
+}
+
+// The years of a line of a wide shape or of a year after a sign, from
+// their last four digits: their digits before those, in their own places,
+// and their signs. False when they are past what the lanes read, or a
+// byte where a sign is is none. Out of line: inlined, it took registers
+// from the common lines (0.3 instructions a line).
+MDATES_NOINLINE inline bool years_apart(__m256i values, const Shape& shape, std::int32_t& year,
+                                        std::int32_t& other_year) noexcept
+{
+    const YearHighs highs = year_highs(values, shape);
+    if (highs.first > kMostHigh || highs.second > kMostHigh) return false;
+    year += 10000 * highs.first;
+    other_year += 10000 * highs.second;
+    auto signed_year = [](std::int32_t& y, std::int32_t sign) {
+        if (sign == kMinus) y = -y;
+        return sign == 0 || sign == kPlus || sign == kMinus;
+    };
+    return signed_year(year, highs.first_sign) && signed_year(other_year, highs.second_sign);
 }
 
 // As single_line::answer, for the shapes of the table.
@@ -399,7 +420,7 @@ MDATES_ALWAYS_INLINE const char* answer(const Table& shapes, const char* p, cons
                                            _mm256_load_si256(reinterpret_cast<const __m256i*>(shape->separators)));
     if ((static_cast<std::uint32_t>(_mm256_movemask_epi8(same)) & shape->separator_bits) != shape->separator_bits)
         return nullptr;
-    // With no sign, the line's first byte: a digit, or a year's '-'.
+    // With no sign, the line's first byte: a digit, or a year's sign.
     const auto sign = static_cast<unsigned char>(p[shape->sign_at]);
     if (((sign - '+') & shape->sign_bits) != 0) return nullptr;
 
@@ -416,14 +437,7 @@ MDATES_ALWAYS_INLINE const char* answer(const Table& shapes, const char* p, cons
 
     std::int32_t year = _mm_extract_epi32(fours, 1), other_year = _mm_extract_epi32(fours, 3);
     if ((shape->word & kYearsApart) != 0) [[unlikely]] {
-        // The digits of years of five or more before their last four, in
-        // their own places, and the years after a '-'.
-        const YearHighs highs = year_highs(bytes.values, *shape);
-        if (highs.first > kMostHigh || highs.second > kMostHigh) return nullptr;
-        year += 10000 * highs.first;
-        other_year += 10000 * highs.second;
-        if ((shape->word & kNegativeYear) != 0) year = -year;
-        if ((shape->word & kNegativeOther) != 0) other_year = -other_year;
+        if (!years_apart(bytes.values, *shape, year, other_year)) return nullptr;
     }
     operation::Operation op;
     op.date = Tdmy{static_cast<std::int32_t>(_mm_extract_epi16(pairs, 0)),
