@@ -117,6 +117,7 @@ VARIATIONS = {
     "years of 5 digits, zeros": (("interval",), lambda a, b, r: f"{padded_years(a, 5)} {padded_years(b, 5)}\n", True),
     "COUNT of 7 digits": (("shift",), lambda a, b, r: f"{a} {r.choice('-+')}{r.randint(1000000, 9999999)}\n", False),
     "COUNT of 8 digits": (("shift",), lambda a, b, r: f"{a} {r.choice('-+')}{r.randint(10000000, 99999999)}\n", False),
+    "COUNT of 9 digits": (("shift",), lambda a, b, r: f"{a} {r.choice('-+')}{r.randint(100000000, 300000000)}\n", False),
     "years of 5 digits": (("interval",), lambda a, b, r: f"{a[:a.rindex('.')]}.{r.randint(10000, 99999)} "
                                                           f"{b[:b.rindex('.')]}.{r.randint(10000, 99999)}\n", False),
     "results before year 0": (("shift",), lambda a, b, r: f"{a} -{r.randint(700000, 760000)}\n", False),

@@ -15,7 +15,7 @@
 // answers, it gives the text of that path (tested against the general
 // path, and fuzzed). It takes dates of the calendar only, whose results
 // are the same whether the settings are lenient or not: a shift from such
-// a date by a COUNT of eight digits stays within the years and is exact
+// a date by a COUNT of nine digits stays within the years and is exact
 // either way, and an interval it takes, of dates less than 1,010,000 years
 // apart (kFarthestHighs), is far from the lenient limit of 2147483647.
 #pragma once
@@ -339,20 +339,29 @@ MDATES_ALWAYS_INLINE __m256i intervals(const Fields& f, __m256i first, const ope
 // from the same date of the year of its last four digits and its sign, a
 // multiple of kDaysOfLastFour before or after it (whole cycles of four
 // years, so that the days between two dates are the same): its day
-// number, wrapped as the lanes wrap it, less or plus those days. Then every date is shifted from one of the years -9999 to
-// 9999, by a COUNT of eight digits at most, to one within the days of the
-// lanes (kLaneDays), and moved back. A year the batch shifts from is
-// written with seven digits at most (kLongYearShift), and so has at most
-// kMostHighs before its last four: moved back, it stays within 32 bits.
+// number, wrapped as the lanes wrap it, less or plus those days. The
+// hundred millions of a COUNT of nine digits are moved as whole cycles of
+// four years and the days past them (kYearsOfHundredMillion,
+// kDaysPastCycles). Then every date is shifted from one of the years
+// -9999 to 9999, by eight digits of a COUNT at most and those days, to one
+// within the days of the lanes (kLaneDays), and moved back. A year the
+// batch shifts from is written with seven digits at most (kLongYearShift),
+// and so has at most kMostHighs before its last four: moved back, it
+// stays within 32 bits.
 // Into `left` go the lines of dates the texts do not write, past
 // text_lanes::kMaxYear or before kMinYear, or with a sign and seven digits.
-static_assert(std::int64_t{99999999} + calendar_lanes::day_number(31, 12, 9999) < calendar_lanes::kLaneDays &&
-              -std::int64_t{99999999} + calendar_lanes::day_number(1, 1, -9999) > -calendar_lanes::kLaneDays);
 inline constexpr std::int32_t kYearsOfLastFour = 10000, kDaysOfLastFour = 3652500, kMostHighs = 999;
+// A COUNT's hundred millions of days (shape_table::kLongCount), each
+// kYearsOfHundredMillion years, whole cycles of four, and kDaysPastCycles.
+inline constexpr std::int32_t kYearsOfHundredMillion = 273784, kDaysPastCycles = 394;
+static_assert(kYearsOfHundredMillion % 4 == 0 && kYearsOfHundredMillion / 4 * std::int64_t{1461} + kDaysPastCycles == 100000000);
+static_assert(std::int64_t{99999999} + 9 * kDaysPastCycles + calendar_lanes::day_number(31, 12, 9999) < calendar_lanes::kLaneDays &&
+              -std::int64_t{99999999} - 9 * kDaysPastCycles + calendar_lanes::day_number(1, 1, -9999) > -calendar_lanes::kLaneDays);
 static_assert(kYearsOfLastFour % 4 == 0 &&
               calendar_lanes::day_number(1, 3, kYearsOfLastFour) - calendar_lanes::day_number(1, 3, 0) == kDaysOfLastFour);
 static_assert(kMostHighs + 1 == 1000 && shape_table::kLongYearShiftDigits == 4 + 3);
-static_assert(kMostHighs * std::int64_t{kYearsOfLastFour} + 9999 + 99999999 / 365 + 1 < std::int64_t{1} << 31);
+static_assert(kMostHighs * std::int64_t{kYearsOfLastFour} + 9999 + 9 * kYearsOfHundredMillion + 99999999 / 365 + 1 <
+              std::int64_t{1} << 31);
 
 // The lanes of intervals, whose COUNTs are the fields of their second
 // dates, are given a year of four digits, so that the shorter way of most
@@ -365,9 +374,15 @@ MDATES_ALWAYS_INLINE Texts shifts(const Read& read, const Fields& f, __m256i fir
     Dates d;
     if (f.again) [[unlikely]] {
         const __m256i high = _mm256_load_si256(reinterpret_cast<const __m256i*>(read.wide));
-        const __m256i low = _mm256_sub_epi32(z, _mm256_mullo_epi32(high, k32<kDaysOfLastFour>()));
+        // The COUNT's hundred millions, with its sign, which is apart.
+        const __m256i minus = _mm256_cvtepi8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(read.sign)));
+        const __m256i hundred_millions = _mm256_sub_epi32(
+            _mm256_xor_si256(_mm256_load_si256(reinterpret_cast<const __m256i*>(read.wide_other)), minus), minus);
+        const __m256i low = _mm256_add_epi32(_mm256_sub_epi32(z, _mm256_mullo_epi32(high, k32<kDaysOfLastFour>())),
+                                             _mm256_mullo_epi32(hundred_millions, k32<kDaysPastCycles>()));
         d = from_day_number(low);
-        d.year = _mm256_add_epi32(d.year, _mm256_mullo_epi32(high, k32<kYearsOfLastFour>()));
+        d.year = _mm256_add_epi32(_mm256_add_epi32(d.year, _mm256_mullo_epi32(high, k32<kYearsOfLastFour>())),
+                                  _mm256_mullo_epi32(hundred_millions, k32<kYearsOfHundredMillion>()));
         // A year before 0 after a first date's year written with seven
         // digits, as it would be written, has a sign and seven.
         const __m256i seven_digits = _mm256_cmpeq_epi32(

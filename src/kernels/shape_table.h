@@ -49,8 +49,9 @@ struct Shape {
     // digits of the first date's day, month and year in the bits of
     // kDayDigits, kMonthDigits and kYearDigits (for YYYY-MM-DD, the year's
     // five or more, or none), and kIso, kInterval, kSigned for a COUNT's
-    // sign, kSignApart for one of eight digits after it, kWide for a year
-    // of five digits or more, kLongYearShift for a COUNT after a year
+    // sign, kSignApart for one of eight digits or more after it, kWide for
+    // a year of five digits or more or a COUNT of nine (kLongCount for
+    // the COUNT), kLongYearShift for a COUNT after a year
     // written with eight or more, and kSignedYear and kSignedOther for
     // a year after a sign in the first date and in the second.
     std::uint32_t word;
@@ -59,7 +60,7 @@ struct Shape {
 static_assert(offsetof(Shape, gather_high) == offsetof(Shape, gather_low) + 16);
 
 inline constexpr int kDayDigits = 8, kMonthDigits = 10, kYearDigits = 12;  // 2, 2 and 4 bits from there
-inline constexpr std::uint32_t kLongYearShift = 1u << 23, kSignedYear = 1u << 24, kSignedOther = 1u << 25,
+inline constexpr std::uint32_t kLongCount = 1u << 22, kLongYearShift = 1u << 23, kSignedYear = 1u << 24, kSignedOther = 1u << 25,
                                kSignApart = 1u << 26, kWide = 1u << 27, kSigned = 1u << 28, kIso = 1u << 29, kInterval = 1u << 30;
 // The most digits of a year the batch shifts from: past them, kLongYearShift.
 inline constexpr int kLongYearShiftDigits = 7;
@@ -83,11 +84,14 @@ inline constexpr std::int32_t kMostHigh = 214747;
 // A COUNT has up to eight digits, in the places 8 to 15, or up to seven
 // after a sign, which goes to place 8: there the multiply-add of the
 // digits makes ten times its byte less '0' of it, kPlus or kMinus, plus
-// the digit of place 9. One of eight digits after a sign has them all in
-// their places and its sign read apart (kSignApart). A longer one, up to
-// kLongestCount digits, is a shape whose digits before those are zeros,
-// which its separators check.
+// the digit of place 9. One of eight digits or more after a sign has its
+// last eight in their places and its sign read apart (kSignApart). A
+// longer one, up to kLongestCount digits, has its digit of the hundred
+// millions in the place of the second date's ten thousands
+// (kCountHighPlace, read as a year's high digits are: kLongCount), and
+// the digits before it zeros, which its separators check.
 inline constexpr int kCountDigits = 8, kSignedCountDigits = 7, kLongestCount = 16;
+inline constexpr int kCountHighPlace = kSecondWidePlace;
 inline constexpr int kSignPlace = 8;
 inline constexpr int kPlus = 10 * static_cast<unsigned char>('+' - '0');
 inline constexpr int kMinus = 10 * static_cast<unsigned char>('-' - '0');
@@ -283,8 +287,9 @@ private:
 
 // Every first date, a blank, and every second date or count; common when
 // its dates have years of four digits. Found at home (at_home): the common
-// shapes, and the intervals of years of the same digits and sign, which the
-// lines of a file of longer years or of years before 0 mostly are.
+// shapes, the shifts from years of four digits after a sign, and the
+// intervals of years of the same digits and sign, which the lines of a
+// file of longer years or of years after a sign mostly are.
 constexpr Table::Table()
 {
     using namespace detail;
@@ -299,7 +304,7 @@ constexpr Table::Table()
 
     for (int f = 0; f < kDateShapes; ++f) {
         const DateShape first = date_shape(f);
-        const bool four = first.y == 4 && !first.sign;
+        const bool four = first.y == 4;
         auto keep = [&](const Layout& line, bool at_home) {
             if (line.at() + 1 > 32) return;  // with its line feed, past the first 32 bytes
             home[count_] = at_home;
@@ -316,7 +321,7 @@ constexpr Table::Table()
         }
         for (const int sign : {0, 1}) {
             for (int digits = 1; digits <= kLongestCount; ++digits) {
-                const bool apart = sign && digits == kCountDigits;
+                const bool apart = sign && digits >= kCountDigits;
                 const int gathered = sign && !apart ? kSignedCountDigits : kCountDigits;
                 Layout line;
                 add_date(line, first.d, first.m, first.y, first.sign, 0, true);
@@ -327,7 +332,11 @@ constexpr Table::Table()
                     line.shape.word |= apart ? kSignApart : 0;
                     line.separator('+');
                 }
-                line.zeros(digits - gathered);
+                if (digits > kCountDigits) {
+                    line.zeros(digits - kCountDigits - 1);
+                    line.digits(1, kCountHighPlace);
+                    line.shape.word |= kLongCount;
+                }
                 line.digits(digits < gathered ? digits : gathered, 15);
                 keep(line, four);
             }
@@ -453,6 +462,9 @@ MDATES_ALWAYS_INLINE const char* answer(const Table& shapes, const char* p, cons
         if ((shape->word & kWide) != 0 && settings.lenient && !operation::within_lenient_interval(op.date, op.other))
             return nullptr;
     } else {
+        // A COUNT of nine digits or more is the batch's, or the single
+        // line's of the wide shapes.
+        if ((shape->word & kLongCount) != 0) return nullptr;
         op.kind = operation::Operation::Kind::shift;
         const bool sign_in_pair = shape->sign_at != 0 && (shape->word & kSignApart) == 0;
         const std::int32_t high = _mm_extract_epi32(fours, 2) - (sign_in_pair ? 100 * (sign == '-' ? kMinus : kPlus) : 0);
