@@ -16,8 +16,8 @@
 // path, and fuzzed). It takes dates of the calendar only, whose results
 // are the same whether the settings are lenient or not: a shift from such
 // a date by a COUNT of nine digits stays within the years and is exact
-// either way, and an interval it takes, of dates less than 1,010,000 years
-// apart (kFarthestHighs), is far from the lenient limit of 2147483647.
+// either way, and an interval it takes, of dates less than 5,860,000 years
+// apart (kFarthestHighs), stays below the lenient limit of 2147483647.
 #pragma once
 
 #include "calendar_lanes.h"
@@ -142,8 +142,9 @@ MDATES_ALWAYS_INLINE void read_line(const shape_table::Table& shapes, const char
 // it lies within them, as it does for two years whose digits before their
 // last four (shape_table::year_highs, with the year's sign; 0 for a
 // COUNT) are at most this far apart.
-inline constexpr std::int32_t kFarthestHighs = 99;
-static_assert((kFarthestHighs * std::int64_t{10000} + 2 * 9999 + 1) * 366 < std::int64_t{1} << 31);
+inline constexpr std::int32_t kFarthestHighs = 584;
+static_assert((kFarthestHighs * std::int64_t{10000} + 2 * 9999 + 1) * 366 < std::int64_t{1} << 31 &&
+              ((kFarthestHighs + 1) * std::int64_t{10000} + 2 * 9999 + 1) * 366 >= std::int64_t{1} << 31);
 
 // The high digits of the lines' years and the signs apart, read again
 // in a batch with a line of such a shape: apart from read_line, whose loop
