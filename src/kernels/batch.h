@@ -471,8 +471,12 @@ MDATES_ALWAYS_INLINE void read(const shape_table::Table& shapes, const char* bas
 #pragma GCC unroll 8
     for (unsigned i = 0; i < kLines; ++i)
         detail::read_line(shapes, base + starts[i], starts[i + 1] - starts[i] - 1, read, i);
+    // Of the lines of their shapes' keys and separators: the shape in the
+    // slot of another key, a bad line's mostly, is not read again for.
     const __m256i words = _mm256_load_si256(reinterpret_cast<const __m256i*>(read.word));
-    read.again = !_mm256_testz_si256(words, k32<shape_table::kReadAgain>());
+    const __m256i right = _mm256_cmpeq_epi32(_mm256_load_si256(reinterpret_cast<const __m256i*>(read.wrong)),
+                                             _mm256_setzero_si256());
+    read.again = !_mm256_testz_si256(_mm256_and_si256(words, right), k32<shape_table::kReadAgain>());
     std::memset(read.sign, 0, sizeof read.sign);
     if (read.again) [[unlikely]] detail::read_again(shapes, base, starts, read);
 }

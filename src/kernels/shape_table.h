@@ -93,6 +93,9 @@ inline constexpr std::int32_t kMostHigh = 214747;
 inline constexpr int kCountDigits = 8, kSignedCountDigits = 7, kLongestCount = 16;
 inline constexpr int kCountHighPlace = kSecondWidePlace;
 inline constexpr int kSignPlace = 8;
+// The most digits of a COUNT of the shifts found where they hash from years
+// of other than four digits (Table).
+inline constexpr int kHomeCountDigits = 5;
 inline constexpr int kPlus = 10 * static_cast<unsigned char>('+' - '0');
 inline constexpr int kMinus = 10 * static_cast<unsigned char>('-' - '0');
 
@@ -265,8 +268,8 @@ public:
 private:
     // Few keys in many slots, so that a key is nearly always where it
     // hashes, and the lookup takes no turn that varies from line to line.
-    static constexpr std::uint32_t kSlots = 65536;
-    constexpr std::uint32_t hash(std::uint32_t key) const noexcept { return (key * multiplier_) >> 16; }
+    static constexpr std::uint32_t kSlots = 131072;
+    constexpr std::uint32_t hash(std::uint32_t key) const noexcept { return (key * multiplier_) >> 15; }
     constexpr void add(std::uint32_t key, std::uint16_t shape);  // a shape of shapes_ at its key's slot
 
     // Where a slot's shape is, in bytes from the first: 0 in a slot of no
@@ -287,9 +290,11 @@ private:
 
 // Every first date, a blank, and every second date or count; common when
 // its dates have years of four digits. Found at home (at_home): the common
-// shapes, the shifts from years of four digits after a sign, and the
+// shapes, the shifts from years of four digits after a sign and from
+// years of up to seven digits by COUNTs of up to kHomeCountDigits, and the
 // intervals of years of the same digits and sign, which the lines of a
-// file of longer years or of years after a sign mostly are.
+// file of longer years or of years after a sign mostly are: 1,258 shapes,
+// each in a slot of its own for one multiplier in some hundreds.
 constexpr Table::Table()
 {
     using namespace detail;
@@ -338,7 +343,7 @@ constexpr Table::Table()
                     line.shape.word |= kLongCount;
                 }
                 line.digits(digits < gathered ? digits : gathered, 15);
-                keep(line, four);
+                keep(line, four || (first.y <= kLongYearShiftDigits && digits <= kHomeCountDigits));
             }
         }
     }
@@ -346,13 +351,14 @@ constexpr Table::Table()
     // A multiplier that hashes each key found at home to a slot of its
     // own; the others go where probing puts them.
     for (;; multiplier_ += 0x2468ACE0u) {
-        bool used[kSlots] = {};
+        std::uint64_t used[kSlots / 64] = {};  // bits: far fewer steps for the compiler than bools
         bool apart = true;
         for (std::uint16_t i = 1; i < count_ && apart; ++i) {
             if (!home[i]) continue;
             const std::uint32_t slot = hash(shapes_[i].key);
-            apart = !used[slot];
-            used[slot] = true;
+            const std::uint64_t bit = std::uint64_t{1} << (slot % 64);
+            apart = (used[slot / 64] & bit) == 0;
+            used[slot / 64] |= bit;
         }
         if (apart) break;
     }
