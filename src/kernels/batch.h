@@ -100,13 +100,12 @@ struct Read {
     // after a sign (kReadAgain, read_again()): the digits of the years of
     // five or more before their last four (shape_table::year_highs), the
     // first date's and the second's, as numbers of their years' signs;
-    // the years' signs as year_highs reads them; and 0xff for a '-' before
-    // a COUNT of eight digits. 0 for the other lines.
+    // and the years' signs as year_highs reads them, a COUNT's sign apart
+    // in the second's place (a shift has no second year).
     alignas(32) std::int32_t wide[kLines];
     alignas(32) std::int32_t wide_other[kLines];
     alignas(32) std::int32_t year_sign[kLines];
     alignas(32) std::int32_t other_sign[kLines];
-    alignas(8) std::uint8_t sign[kLines];
     bool again;
 };
 
@@ -156,8 +155,7 @@ MDATES_NOINLINE inline void read_again(const shape_table::Table& shapes, const c
 {
 #pragma GCC unroll 8
     for (unsigned i = 0; i < kLines; ++i) {
-        const char* const p = base + starts[i];
-        const line_bytes::Avx2Bytes bytes = line_bytes::classify(p);
+        const line_bytes::Avx2Bytes bytes = line_bytes::classify(base + starts[i]);
         std::uint32_t other;
         const Shape& shape = shapes.at_home(_bzhi_u32(bytes.non_digit, starts[i + 1] - starts[i]), other);
         const shape_table::YearHighs highs = shape_table::year_highs(bytes.values, shape);
@@ -165,12 +163,6 @@ MDATES_NOINLINE inline void read_again(const shape_table::Table& shapes, const c
         read.wide_other[i] = highs.second;
         read.year_sign[i] = highs.first_sign;
         read.other_sign[i] = highs.second_sign;
-        // A sign apart: '-' as 0xff, '+' as 0, and the line wrong with
-        // another byte there.
-        const auto sign = static_cast<unsigned char>(p[shape.sign_at]);
-        const bool apart = (shape.word & shape_table::kSignApart) != 0;
-        read.sign[i] = static_cast<std::uint8_t>(-static_cast<int>(apart & (sign == '-')));
-        read.wrong[i] |= static_cast<std::uint32_t>(apart & (((sign - '+') & 0xfd) != 0));
     }
     // The lines the lanes cannot answer, left as if of no shape: of
     // another byte where a year's sign is; of a year past the digits its
@@ -254,11 +246,8 @@ MDATES_ALWAYS_INLINE Fields fields(const Read& read) noexcept
                                          _mm256_and_si256(f.minus, k32<shape_table::kMinus>()));
     const __m256i high = _mm256_madd_epi16(_mm256_sub_epi32(c2, sign), hundred_one);
     const __m256i count = _mm256_add_epi32(_mm256_mullo_epi32(high, k32<10000>()), f.other_year);
-    // Negative with either sign: in its pair, or apart (read_again(),
-    // read whatever the batch, a branch here costing more).
-    const __m256i minus =
-        _mm256_or_si256(f.minus, _mm256_cvtepi8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(read.sign))));
-    f.count = _mm256_sub_epi32(_mm256_xor_si256(count, minus), minus);
+    // Negative with either sign: in its pair, or apart (read_again()).
+    __m256i minus = f.minus;
     // The years after a '-', and the high digits of years of five or more
     // (a COUNT has none), which have their years' signs (read_again()).
     f.again = read.again;
@@ -273,7 +262,9 @@ MDATES_ALWAYS_INLINE Fields fields(const Read& read) noexcept
         f.other_year = _mm256_sub_epi32(_mm256_xor_si256(f.other_year, negative_other), negative_other);
         f.year = _mm256_add_epi32(f.year, _mm256_mullo_epi32(high, k32<10000>()));
         f.other_year = _mm256_add_epi32(f.other_year, _mm256_mullo_epi32(other_high, k32<10000>()));
+        minus = _mm256_or_si256(minus, negative_other);  // a COUNT's sign apart where a shift has it
     }
+    f.count = _mm256_sub_epi32(_mm256_xor_si256(count, minus), minus);
     return f;
 }
 
@@ -375,10 +366,9 @@ MDATES_ALWAYS_INLINE Texts shifts(const Read& read, const Fields& f, __m256i fir
     Dates d;
     if (f.again) [[unlikely]] {
         const __m256i high = _mm256_load_si256(reinterpret_cast<const __m256i*>(read.wide));
-        // The COUNT's hundred millions, with its sign, which is apart.
-        const __m256i minus = _mm256_cvtepi8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(read.sign)));
-        const __m256i hundred_millions = _mm256_sub_epi32(
-            _mm256_xor_si256(_mm256_load_si256(reinterpret_cast<const __m256i*>(read.wide_other)), minus), minus);
+        // The COUNT's hundred millions, with its sign, which is apart, in
+        // the place of a second date's (read_again()).
+        const __m256i hundred_millions = _mm256_load_si256(reinterpret_cast<const __m256i*>(read.wide_other));
         const __m256i low = _mm256_add_epi32(_mm256_sub_epi32(z, _mm256_mullo_epi32(high, k32<kDaysOfLastFour>())),
                                              _mm256_mullo_epi32(hundred_millions, k32<kDaysPastCycles>()));
         d = from_day_number(low);
@@ -477,7 +467,6 @@ MDATES_ALWAYS_INLINE void read(const shape_table::Table& shapes, const char* bas
     const __m256i right = _mm256_cmpeq_epi32(_mm256_load_si256(reinterpret_cast<const __m256i*>(read.wrong)),
                                              _mm256_setzero_si256());
     read.again = !_mm256_testz_si256(_mm256_and_si256(words, right), k32<shape_table::kReadAgain>());
-    std::memset(read.sign, 0, sizeof read.sign);
     if (read.again) [[unlikely]] detail::read_again(shapes, base, starts, read);
 }
 

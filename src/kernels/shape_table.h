@@ -73,7 +73,8 @@ inline constexpr std::uint32_t kYearsApart = kSignedYear | kSignedOther | kWide;
 // the second: the last of three pairs of digits each, the digits of a year
 // before its last four (year_highs). After each, the place of the year's
 // sign, either, alone in its pair: read as a COUNT's is, kPlus or kMinus,
-// and 0 for a year with none.
+// and 0 for a year with none. A shift has its COUNT's sign apart
+// (kSignApart) in the second's.
 inline constexpr int kFirstWidePlace = 21, kSecondWidePlace = 29;
 inline constexpr int kFirstSignPlace = kFirstWidePlace + 1, kSecondSignPlace = kSecondWidePlace + 1;
 // The largest number of those digits whose years all have 32 bits: of the
@@ -223,6 +224,8 @@ constexpr Shape finished(Layout line, bool iso)
         if (i == shape.sign_at && shape.sign_at != 0) {  // either sign, checked apart
             if ((shape.word & kSignApart) == 0)
                 (i < 16 ? shape.gather_low : shape.gather_high)[kSignPlace] = static_cast<std::uint8_t>(i % 16);
+            else  // read as a second date's year's sign, which a shift has not
+                shape.gather_wide[(i < 16 ? 0 : 16) + kSecondSignPlace - 16] = static_cast<std::uint8_t>(i % 16);
             continue;
         }
         shape.separators[i] = c;
