@@ -405,7 +405,8 @@ MDATES_ALWAYS_INLINE YearHighs year_highs(__m256i values, const Shape& shape) no
 // The years of a line of a wide shape or of a year after a sign, from
 // their last four digits: their digits before those, in their own places,
 // and their signs. False when they are past what the lanes read, or a
-// byte where a sign is is none. Out of line: inlined, it took registers
+// byte where a sign is is none. A shift's second year is none: there,
+// its COUNT's sign apart is checked, and other_year is not the COUNT's. Out of line: inlined, it took registers
 // from the common lines (0.3 instructions a line).
 MDATES_NOINLINE inline bool years_apart(__m256i values, const Shape& shape, std::int32_t& year,
                                         std::int32_t& other_year) noexcept
