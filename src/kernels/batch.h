@@ -178,10 +178,11 @@ MDATES_NOINLINE inline void read_again(const shape_table::Table& shapes, const c
     const __m256i year_sign = load(read.year_sign), other_sign = load(read.other_sign);
     const __m256i plus = k32<shape_table::kPlus>(), minus = k32<shape_table::kMinus>();
     const __m256i negative = _mm256_cmpeq_epi32(year_sign, minus), negative_other = _mm256_cmpeq_epi32(other_sign, minus);
-    const __m256i signs = _mm256_and_si256(
-        _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi32(year_sign, none), _mm256_cmpeq_epi32(year_sign, plus)), negative),
-        _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi32(other_sign, none), _mm256_cmpeq_epi32(other_sign, plus)),
-                        negative_other));
+    const auto sign_or_none = [&](const auto& sign, const auto& sign_negative) {
+        return _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi32(sign, none), _mm256_cmpeq_epi32(sign, plus)),
+                               sign_negative);
+    };
+    const __m256i signs = _mm256_and_si256(sign_or_none(year_sign, negative), sign_or_none(other_sign, negative_other));
     const __m256i unreadable = _mm256_cmpgt_epi32(_mm256_max_epi32(load(read.wide), load(read.wide_other)),
                                                   k32<shape_table::kMostHigh>());
     const __m256i high = _mm256_sub_epi32(_mm256_xor_si256(load(read.wide), negative), negative);

@@ -60,8 +60,9 @@ struct Shape {
 static_assert(offsetof(Shape, gather_high) == offsetof(Shape, gather_low) + 16);
 
 inline constexpr int kDayDigits = 8, kMonthDigits = 10, kYearDigits = 12;  // 2, 2 and 4 bits from there
-inline constexpr std::uint32_t kLongCount = 1u << 22, kLongYearShift = 1u << 23, kSignedYear = 1u << 24, kSignedOther = 1u << 25,
-                               kSignApart = 1u << 26, kWide = 1u << 27, kSigned = 1u << 28, kIso = 1u << 29, kInterval = 1u << 30;
+inline constexpr std::uint32_t kLongCount = 1u << 22, kLongYearShift = 1u << 23, kSignedYear = 1u << 24,
+                               kSignedOther = 1u << 25, kSignApart = 1u << 26, kWide = 1u << 27, kSigned = 1u << 28,
+                               kIso = 1u << 29, kInterval = 1u << 30;
 // The most digits of a year the batch shifts from: past them, kLongYearShift.
 inline constexpr int kLongYearShiftDigits = 7;
 // The shapes whose lines the batch reads again (batch::detail::read_again),
