@@ -279,6 +279,13 @@ MDATES_ALWAYS_INLINE std::uint32_t taken_lines(const Fields& f) noexcept
     return bits_of(_mm256_andnot_si256(wrong_sign, _mm256_cmpeq_epi32(f.wrong, _mm256_setzero_si256())));
 }
 
+// The digits the first date's year is written with, in each lane (the
+// shape's word).
+MDATES_ALWAYS_INLINE __m256i year_digits(const Fields& f) noexcept
+{
+    return _mm256_and_si256(_mm256_srli_epi32(f.word, shape_table::kYearDigits), k32<15>());
+}
+
 MDATES_ALWAYS_INLINE Padding padding(const Fields& f) noexcept
 {
     using namespace shape_table;
@@ -286,7 +293,7 @@ MDATES_ALWAYS_INLINE Padding padding(const Fields& f) noexcept
     const __m256i month = _mm256_and_si256(_mm256_srli_epi32(f.word, kMonthDigits), k32<3>());
     // Up to seven digits: the batch leaves a shift from a year written
     // with more (kLongYearShift).
-    const __m256i year = _mm256_and_si256(_mm256_srli_epi32(f.word, kYearDigits), k32<15>());
+    const __m256i year = year_digits(f);
     const __m256i two = k32<2>(), ten = k32<10>();
     Padding p;
     p.two_digits = _mm256_or_si256(_mm256_and_si256(_mm256_cmpeq_epi32(day, two), _mm256_cmpgt_epi32(ten, f.day)),
@@ -376,9 +383,9 @@ MDATES_ALWAYS_INLINE Texts shifts(const Read& read, const Fields& f, __m256i fir
         d.year = _mm256_add_epi32(_mm256_add_epi32(d.year, _mm256_mullo_epi32(high, k32<kYearsOfLastFour>())),
                                   _mm256_mullo_epi32(hundred_millions, k32<kYearsOfHundredMillion>()));
         // A year before 0 after a first date's year written with seven
-        // digits, as it would be written, has a sign and seven.
-        const __m256i seven_digits = _mm256_cmpeq_epi32(
-            _mm256_and_si256(_mm256_srli_epi32(f.word, shape_table::kYearDigits), k32<15>()), k32<7>());
+        // digits (the most shifted from), as it would be written, has a sign
+        // and seven.
+        const __m256i seven_digits = _mm256_cmpeq_epi32(year_digits(f), k32<shape_table::kLongYearShiftDigits>());
         const __m256i outside = _mm256_or_si256(
             _mm256_or_si256(_mm256_cmpgt_epi32(d.year, k32<text_lanes::kMaxYear>()),
                             _mm256_cmpgt_epi32(k32<text_lanes::kMinYear>(), d.year)),

@@ -2,12 +2,13 @@
 // each instruction set: plain (integer arithmetic, on any processor), sse2
 // (every x86-64 processor), avx2 (where the processor has it: the table
 // of shapes and eight lines at a time) and avx512 (the same, with the
-// normal form of lines spaced by hand made by AVX-512). Each has the same entry points and
-// gives, for each line, the text of the general path (operation.h), which
-// it leaves every line it does not take; the tests and the fuzzer compare
-// every kernel with it. One kernel is chosen once, for the processor the
-// program runs on: the last of all() that it supports, or the one the
-// environment variable MDATES_KERNEL names (for tests and diagnosis).
+// normal form of lines spaced by hand made by AVX-512). Each has the same
+// entry points and gives, for each line, the text of the general path
+// (operation.h), which it leaves every line it does not take; the tests
+// and the fuzzer compare every kernel with it. One kernel is chosen once,
+// for the processor the program runs on: the last of all() that it
+// supports, or the one the environment variable MDATES_KERNEL names (for
+// tests and diagnosis).
 #pragma once
 
 #include "block_answers.h"
