@@ -66,9 +66,12 @@ private:
 // end or another control character (left for the next read, as the Escape
 // that may follow a date in piped input), or, with dot_ends, up to a '.'
 // (taken with it), so that 5.3.2011 fills a whole date. Nothing when the
-// input ends before a field.
+// input ends before a field, or ended the field before: as a stream's
+// reading of numbers has it, input that has ended stays ended, though a
+// terminal, after its end-of-file character, would be read again.
 std::optional<Field> next_field(bool dot_ends)
 {
+    if (std::cin.eof()) return std::nullopt;
     std::streambuf& in = *std::cin.rdbuf();
     using traits = std::char_traits<char>;
     int c = in.sgetc();
@@ -85,6 +88,7 @@ std::optional<Field> next_field(bool dot_ends)
         }
         field.add(traits::to_char_type(c));
     }
+    if (c == traits::eof()) std::cin.setstate(std::ios::eofbit);
     return field;
 }
 

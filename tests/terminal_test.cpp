@@ -389,6 +389,19 @@ TEST(Terminal, EndOfInputEndsTheEntryAndTheKeyWait)
         EXPECT_TRUE(exited_0(t.wait_exit()));
         EXPECT_EQ(t.screen().find("Press any key"), std::string::npos);
     }
+    {
+        // After a field: the first Ctrl-D hands over what was typed, the
+        // second ends the input, and so the field and the program, at
+        // the next prompt rather than at a third.
+        Terminal t("xterm");
+        t.read_until(" D : ");
+        t.type("12");
+        t.type("\x04");
+        t.type("\x04");
+        t.read_until(" M : ");
+        EXPECT_TRUE(exited_0(t.wait_exit()));
+        EXPECT_EQ(t.screen().find("Y :"), std::string::npos);
+    }
 }
 
 TEST(Terminal, DumbTerminalGetsNoControlSequences)
