@@ -246,6 +246,8 @@ TEST(CommandLine, FormatsWriteAndReadDates)
         // With -l, a date alone off the calendar as it stands; without, refused.
         {{"-l", "31.2.2011"}, "31.2.2011\n", 0, ""},
         {{"-l", "-F", "%d %b %Y, a %A", "31.2.2011"}, "31 Feb 2011, a Thursday\n", 0, ""},
+        {{"-l", "-i", "%j/%Y", "366/2011"}, "366/2011\n", 0, ""},  // not 001/2011, a year before its day
+        {{"-l", "-i", "%j/%Y", "0/2011"}, "0/2011\n", 0, ""},
         {{"31.2.2011"}, "", 2, "mdates: not a date of the calendar: '31.2.2011' (February 2011 has 28 days)\n"},
         {{"-i", "%d/%m/%Y", "31/02/2011"}, "", 2, "not a date of the calendar: '31/02/2011' (February 2011 has 28 days)"},
         // A date in no format goes on to the notations, and is none.

@@ -95,6 +95,16 @@ TEST(WriteFormat, WritesEachConversion)
         // Off the calendar: the fields as they stand, the weeks by the day
         // number (31.2.2011 is 3.3.2011, a Thursday).
         {"%d.%m.%Y %a %j %V", {31, 2, 2011}, "31.02.2011 Thu 062 09"},
+        // The day of the year from 1 January of the year as it stands, so
+        // that %j with %Y names the date again (366.1.2011 is not 1.1.2011).
+        {"%j/%Y", {366, 1, 2011}, "366/2011"},
+        {"%j/%Y", {400, 1, 2011}, "400/2011"},
+        {"%j/%Y", {0, 1, 2012}, "000/2012"},
+        {"%j/%Y", {-5, 1, 2011}, "-5/2011"},
+        {"%j/%Y", {1, 12, 2011}, "335/2011"},
+        {"%j/%Y", {1000, 1, 2011}, "1000/2011"},
+        {"%j", {kMax, 12, 2011}, "2147483981"},
+        {"%j", {kMin, 1, 2011}, "-2147483648"},
         {"%d %e %m %b %B", {123, 13, 2011}, "123 123 13 ? ?"},
         {"%d.%e.%m", {-5, -1, 2011}, "-5.-5.-1"},
         {"%d.%m.%Y", {kMin, kMin, kMin}, "-2147483648.-2147483648.-2147483648"},

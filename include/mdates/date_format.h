@@ -26,11 +26,13 @@
 // year would be a negative number or a year that is not its own).
 //
 // A date off the calendar, as a lenient caller may have (31.2.2011), is
-// written with its fields as they stand (%d 31, %m 02), and its weekday,
-// day of the year and ISO week are those of the valid date with its day
-// number (weeks.h); a day or month past 0..99 is written at its natural
-// width with its sign, and the name of a month outside 1..12 is "?", as
-// glibc's strftime writes it.
+// written with its fields as they stand (%d 31, %m 02), its day of the
+// year as the days from the first of January of its year (366.1.2011 has
+// 366, 31.2.2011 62), so that %j and %Y name it again, and its weekday and
+// ISO week are those of the valid date with its day number (weeks.h); a
+// day or month past 0..99, or a day of the year past 0..999, is written at
+// its natural width with its sign, and the name of a month outside 1..12
+// is "?", as glibc's strftime writes it.
 //
 // Reading takes the whole of a text or nothing (read), or a date at the
 // start of a text as far as the format goes, leaving the rest, as the
@@ -179,9 +181,19 @@ inline constexpr std::size_t kConversions = 15;
 
 // The characters each conversion writes at most: a day or month of any
 // 32-bit value with its sign, a year of up to kMaxYearDigits with its sign
-// (the width read may ask for all of them), the longest name (Wednesday,
+// (the width read may ask for all of them), a day of the year off the
+// calendar with its sign (kLongestDayOfYear), the longest name (Wednesday,
 // September), an ISO year one past the 32-bit range.
-inline constexpr std::uint8_t kLongest[] = {0, 11, 11, 11, 1 + kMaxYearDigits, 2, 3, 3, 9, 3, 9, 1, 1, 2, 11};
+inline constexpr std::uint8_t kLongestDayOfYear = 11;
+static_assert([] {
+    for (const std::int32_t m : {INT32_MIN, 0, 1, 12, 13, INT32_MAX}) {
+        const mdates::DayCount first = mdates::day_number(Tdmy{INT32_MIN, m, 0}) - mdates::day_number(Tdmy{1, 1, 0}) + 1;
+        const mdates::DayCount last = mdates::day_number(Tdmy{INT32_MAX, m, 0}) - mdates::day_number(Tdmy{1, 1, 0}) + 1;
+        if (first < INT32_MIN || last > 9999999999) return false;  // a sign and ten digits, or ten
+    }
+    return true;
+}());
+inline constexpr std::uint8_t kLongest[] = {0, 11, 11, 11, 1 + kMaxYearDigits, 2, kLongestDayOfYear, 3, 9, 3, 9, 1, 1, 2, 11};
 
 // The characters each conversion writes for a valid date of the years 1 to
 // 9998 (whose ISO years are 0 to 9999) with the format's own widths; 0 for
@@ -340,9 +352,22 @@ constexpr char* write_iso_year(char* out, mdates::Year y) noexcept
     return write_long(out, y);
 }
 
-// A day of the year, 1..366, with at least `width` digits, zeros first.
-constexpr char* write_day_of_year(char* out, std::uint32_t v, std::uint8_t width) noexcept
+// The day of the year of t, with at least `width` digits, zeros first: of
+// a date off the calendar, its days from the first of January of its year
+// as it stands, so that with that year it names the date again (366 for
+// 366.1.2011, 0 for 0.1.2011, 62 for 31.2.2011, as 3.3.2011), past 0..999
+// at its natural width with its sign. The day of the year of the valid
+// date with its day number would name a date a year from it with that year.
+constexpr char* write_day_of_year(char* out, Tdmy t, std::uint8_t width) noexcept
 {
+    std::uint32_t v;
+    if (mdates::is_valid(t)) [[likely]] {
+        v = static_cast<std::uint32_t>(mdates::detail::valid_day_of_year(t));
+    } else {
+        const std::int64_t j = mdates::day_number(t) - mdates::day_number(Tdmy{1, 1, t.y}) + 1;
+        if (j < 0 || j > 999) return write_long(out, j);
+        v = static_cast<std::uint32_t>(j);
+    }
     const std::uint8_t natural = v >= 100 ? 3 : v >= 10 ? 2 : 1;
     const std::uint8_t n = width > natural ? (width < 3 ? width : 3) : natural;
     for (std::uint8_t i = n; i > 0; --i, v /= 10) out[i - 1] = static_cast<char>('0' + v % 10);
@@ -737,7 +762,7 @@ constexpr char* DateFormat::write_general(char* out, Tdmy t, FieldWidths widths)
             out = write_small(out, static_cast<std::int32_t>(magnitude(t.y) % 100), widths.year, false);
             break;
         case Conversion::day_of_year:
-            out = write_day_of_year(out, static_cast<std::uint32_t>(mdates::day_of_year(t)), widths.day_of_year);
+            out = write_day_of_year(out, t, widths.day_of_year);
             break;
         case Conversion::weekday_abbr:
         case Conversion::weekday_name: {
