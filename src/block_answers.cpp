@@ -34,7 +34,7 @@ Problem general(std::string_view line, const operation::Settings& settings, Out&
     operation::Parsed parsed = operation::parse_line(line, settings);
     char* end = operation::write_result(result, parsed.operation, settings);
     if (!end) {
-        parsed.problem = operation::result_problem(parsed.operation, parsed.first, parsed.second);
+        parsed.problem = operation::result_problem(parsed.operation, parsed.first, parsed.second, settings);
         end = result;
     }
     *end++ = '\n';

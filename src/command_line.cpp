@@ -42,7 +42,7 @@ int run_operands(const std::vector<std::string_view>& operands, const operation:
     if (!end) {
         // A date off the calendar is wrong use; a shift past the years is
         // a result that cannot be given.
-        const Problem problem = operation::result_problem(parsed.operation, operands[0], second);
+        const Problem problem = operation::result_problem(parsed.operation, operands[0], second, settings);
         if (problem.what != operation::kShiftPastYears) return diagnostics::wrong_use(problem);
         diagnostics::Message m;
         m << problem;

@@ -43,6 +43,7 @@ struct Operation {
     // was read in a notation or as a word. Its text's padding is kept in
     // widths, and format is then plain D.M.Y, for -I and --dmy.
     std::uint32_t read_by = 0;
+    std::uint32_t other_read_by = 0;  // the same for the second date of an interval
     date_text::FieldWidths widths{};
 };
 
@@ -87,9 +88,22 @@ MDATES_NOINLINE inline Problem neither_date_nor_count(std::string_view text, boo
     return {"neither a date nor a count", text, why};
 }
 
-MDATES_NOINLINE inline Problem off_calendar(std::string_view text, Tdmy t)
+// Why a date is off the calendar: its month, or the length of its month,
+// or, read by a day of the year (by_day_of_year: a day of January then),
+// the length of its year.
+MDATES_NOINLINE inline Problem off_calendar(std::string_view text, Tdmy t, bool by_day_of_year = false)
 {
     Problem problem{"not a date of the calendar", text, nullptr};
+    if (by_day_of_year) {
+        // "-2147483648 has 366 days"
+        static_assert(11 + 5 + 3 + 5 + 8 < diagnostics::MadeReason::kRoom);
+        char* p = date_text::write_number(diagnostics::MadeReason::room(), std::int64_t{t.y});
+        std::memcpy(p, " has ", 5);
+        p = date_text::write_number(p + 5, mdates::days_in_year(t.y));
+        std::memcpy(p, " days", 5);
+        problem.why = diagnostics::MadeReason::done(p + 5);
+        return problem;
+    }
     if (!mdates::detail::month_in_calendar(t.m)) {
         problem.why = "a month is 1 to 12";
         return problem;
@@ -109,6 +123,13 @@ MDATES_NOINLINE inline Problem off_calendar(std::string_view text, Tdmy t)
     std::memcpy(p, " days", 5);
     problem.why = diagnostics::MadeReason::done(p + 5);
     return problem;
+}
+
+// Whether the -i format that read a date (read_by, 1 for the first; 0 for
+// none) reads a day of the year.
+inline bool read_by_day_of_year(std::uint32_t read_by, const Settings& settings)
+{
+    return read_by != 0 && settings.input_formats[read_by - 1].reads_day_of_year();
 }
 
 // The words that stand for a date of the clock: "today", and the days
@@ -221,8 +242,7 @@ MDATES_ALWAYS_INLINE Problem read_date_or_count_operand(const char*& p, const ch
     const char* const start = p;
     if (!settings.input_formats.empty()) [[unlikely]] {
         date_text::FormatRead r;
-        std::uint32_t unused;  // an interval is a number
-        if (read_by_formats(p, end, room, settings, r, unused)) {
+        if (read_by_formats(p, end, room, settings, r, op.other_read_by)) {
             op.kind = Operation::Kind::interval;
             op.other = r.date;
             return {};

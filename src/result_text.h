@@ -176,10 +176,14 @@ MDATES_ALWAYS_INLINE char* write_result(char* out, const Operation& op, const Se
 
 // Why write_result gave no result, the texts of the operands given (the
 // second empty for a date alone).
-MDATES_NOINLINE inline Problem result_problem(const Operation& op, std::string_view first, std::string_view second)
+MDATES_NOINLINE inline Problem result_problem(const Operation& op, std::string_view first, std::string_view second,
+                                              const Settings& settings)
 {
-    if (!mdates::is_valid(op.date)) return detail::off_calendar(first, op.date);
-    if (op.kind == Operation::Kind::interval) return detail::off_calendar(second, op.other);
+    using detail::read_by_day_of_year;
+    if (!mdates::is_valid(op.date))
+        return detail::off_calendar(first, op.date, read_by_day_of_year(op.read_by, settings));
+    if (op.kind == Operation::Kind::interval)
+        return detail::off_calendar(second, op.other, read_by_day_of_year(op.other_read_by, settings));
     return {kShiftPastYears, second, nullptr};
 }
 

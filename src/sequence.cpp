@@ -24,7 +24,9 @@ using diagnostics::Problem;
 Problem read_end(std::string_view text, const operation::Settings& settings, operation::Operation& op)
 {
     Problem problem = operation::parse_date_operand(text, settings, op);
-    if (!problem && !mdates::is_valid(op.date)) problem = operation::detail::off_calendar(text, op.date);
+    if (!problem && !mdates::is_valid(op.date))
+        problem = operation::detail::off_calendar(text, op.date,
+                                                  operation::detail::read_by_day_of_year(op.read_by, settings));
     return problem;
 }
 

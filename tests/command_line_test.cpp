@@ -250,6 +250,11 @@ TEST(CommandLine, FormatsWriteAndReadDates)
         {{"-l", "-i", "%j/%Y", "0/2011"}, "0/2011\n", 0, ""},
         {{"31.2.2011"}, "", 2, "mdates: not a date of the calendar: '31.2.2011' (February 2011 has 28 days)\n"},
         {{"-i", "%d/%m/%Y", "31/02/2011"}, "", 2, "not a date of the calendar: '31/02/2011' (February 2011 has 28 days)"},
+        // A day of the year past its year's days is no day of January.
+        {{"-i", "%j/%Y", "366/2011"}, "", 2, "not a date of the calendar: '366/2011' (2011 has 365 days)"},
+        {{"-i", "%j/%Y", "1/2011", "0/2012"}, "", 2, "not a date of the calendar: '0/2012' (2012 has 366 days)"},
+        {{"-i", "%j/%Y", "--seq", "1/2011", "367/2012"}, "", 2, "'367/2012' (2012 has 366 days)"},
+        {{"-i", "%j/%Y", "32.1.2011"}, "", 2, "not a date of the calendar: '32.1.2011' (January 2011 has 31 days)"},
         // A date in no format goes on to the notations, and is none.
         {{"-i", "%d/%m/%Y", "01-02-2011", "5"}, "", 2,
          "mdates: not a date: '01-02-2011' (an ISO year needs at least four digits)\n"},
@@ -612,6 +617,16 @@ TEST(Files, FormatsReachEveryLine)
                                    at + "2: not a date: '1' (expected D.M.Y or YYYY-MM-DD)",
                                    at + "3: expected DATE, DATE DATE or DATE COUNT: '1 Feb 2011 5 6'",
                                }));
+
+    // Days of the year past their years, first and second, in a line.
+    const TempFile days("366/2011 5\n1/2011 0/2012\n");
+    const Ran by_days = run_program({"-i", "%j/%Y", "-f", days.path()});
+    EXPECT_TRUE(by_days.exited(1));
+    const std::string on = "mdates: " + days.path() + ":";
+    EXPECT_EQ(lines_of(by_days.err), (std::vector<std::string>{
+                                         on + "1: not a date of the calendar: '366/2011' (2011 has 365 days)",
+                                         on + "2: not a date of the calendar: '0/2012' (2012 has 366 days)",
+                                     }));
 }
 
 // A UTF-8 byte order mark at the start of a file or of standard input is

@@ -59,7 +59,7 @@ std::string shown(const operation::Parsed& parsed, const Settings& settings)
     std::vector<char> buf(operation::result_room(settings));
     char* end = operation::write_result(buf.data(), parsed.operation, settings);
     return end ? std::string(buf.data(), end)
-               : shown(operation::result_problem(parsed.operation, parsed.first, parsed.second));
+               : shown(operation::result_problem(parsed.operation, parsed.first, parsed.second, settings));
 }
 
 // A line as a file holds it: in padded text, with digits after it that a
