@@ -11,6 +11,7 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -135,6 +136,27 @@ TEST(ReadDate, RefusesAnythingElseAndSaysWhy)
     for (const auto& c : cases) {
         const auto r = date_text::read_date(c.text);
         EXPECT_STREQ(r.error, c.why) << "'" << c.text << "' read as " << r.date;
+    }
+}
+
+// Every 64-bit number as std::to_string writes it: at each power of ten
+// either side and either way, the ends of the range, and random numbers of
+// every length; no more than 8 bytes written past its end.
+TEST(WriteNumber, WritesEveryNumberAsToString)
+{
+    std::vector<std::int64_t> numbers = {0, INT64_MAX, INT64_MIN, INT64_MIN + 1};
+    for (std::int64_t power = 1; power <= INT64_MAX / 10; power *= 10)
+        for (const std::int64_t v : {power - 1, power, power + 1, 10 * power - 1})
+            numbers.insert(numbers.end(), {v, -v});
+    std::mt19937_64 random(26);
+    for (int i = 0; i < 20000; ++i)
+        numbers.push_back(static_cast<std::int64_t>(random()) >> std::uniform_int_distribution<int>(0, 63)(random));
+    for (const std::int64_t v : numbers) {
+        char buf[40];
+        std::fill(std::begin(buf), std::end(buf), '#');
+        char* end = date_text::write_number(buf, v);
+        ASSERT_EQ(std::string(buf, static_cast<std::size_t>(end - buf)), std::to_string(v));
+        EXPECT_TRUE(std::all_of(end + 8, std::end(buf), [](char c) { return c == '#'; })) << v;
     }
 }
 
