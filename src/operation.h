@@ -89,8 +89,8 @@ MDATES_NOINLINE inline Problem neither_date_nor_count(std::string_view text, boo
 }
 
 // Why a date is off the calendar: its month, or the length of its month,
-// or, read by a day of the year (by_day_of_year: a day of January then),
-// the length of its year.
+// or, read by a day of the year (by_day_of_year: a day of January then,
+// 0 or past the year's days), the length of its year.
 MDATES_NOINLINE inline Problem off_calendar(std::string_view text, Tdmy t, bool by_day_of_year = false)
 {
     Problem problem{"not a date of the calendar", text, nullptr};

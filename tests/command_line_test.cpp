@@ -253,6 +253,7 @@ TEST(CommandLine, FormatsWriteAndReadDates)
         // A day of the year past its year's days is no day of January.
         {{"-i", "%j/%Y", "366/2011"}, "", 2, "not a date of the calendar: '366/2011' (2011 has 365 days)"},
         {{"-i", "%j/%Y", "1/2011", "0/2012"}, "", 2, "not a date of the calendar: '0/2012' (2012 has 366 days)"},
+        {{"-i", "%j/%Y", "000/2011"}, "", 2, "not a date of the calendar: '000/2011' (2011 has 365 days)"},
         {{"-i", "%j/%Y", "--seq", "1/2011", "367/2012"}, "", 2, "'367/2012' (2012 has 366 days)"},
         {{"-i", "%j/%Y", "32.1.2011"}, "", 2, "not a date of the calendar: '32.1.2011' (January 2011 has 31 days)"},
         // A date in no format goes on to the notations, and is none.
