@@ -437,7 +437,7 @@ public:
     // (and then it writes them too).
     constexpr const char* read_error() const noexcept { return read_error_; }
     // Returns whether the format reads a day of the year (%j), which gives
-    // a date of January when it is past its year's days.
+    // a date of January for a day its year lacks (0, or past its days).
     constexpr bool reads_day_of_year() const noexcept { return reads_day_of_year_; }
 
     // Returns the most characters a date written by this format has, with
