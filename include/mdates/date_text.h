@@ -354,10 +354,11 @@ constexpr char* write_long(char* out, std::int64_t v) noexcept
 // apart; at most 20 characters, and up to 8 bytes past them may be written.
 MDATES_ALWAYS_INLINE char* write_number(char* out, std::int64_t v) noexcept
 {
-    if (static_cast<std::uint64_t>(v + 99999999) <= 2 * 99999999) [[likely]] {  // |v| < 10^8
+    const std::uint64_t magnitude = v < 0 ? 0u - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
+    if (magnitude < 100000000) [[likely]] {
         *out = '-';
         out += v < 0;
-        return detail::write_below_10_8(out, static_cast<std::uint32_t>(v < 0 ? -v : v));
+        return detail::write_below_10_8(out, static_cast<std::uint32_t>(magnitude));
     }
     return detail::write_long(out, v);
 }
