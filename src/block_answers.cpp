@@ -80,13 +80,11 @@ Problem general_line(std::string_view line, const operation::Settings& settings,
 
 void Reported::add(std::uint64_t line, const Problem& problem)
 {
-    // Gathered up to this much: larger writes save little more.
-    constexpr std::size_t kGathered = std::size_t{1} << 16;
     any = true;
     if (out_.error()) return;
     if (watched_) out_.flush();
-    messages_.add(first + line, problem);
-    if (watched_ || messages_.size() >= kGathered) messages_.flush();
+    messages_.add(first + line, problem);  // written as its room fills
+    if (watched_) messages_.flush();
 }
 
 void Held::grow(std::size_t n)

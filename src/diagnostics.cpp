@@ -171,7 +171,7 @@ char* put_description(char* out, const Problem& problem, std::size_t what, std::
 
 }  // namespace
 
-LineMessages::LineMessages(std::string_view file)
+LineMessages::LineMessages(std::string_view file, std::size_t room) : room_(room)
 {
     prefix_ = kProgram;
     prefix_ += ": ";
@@ -179,16 +179,26 @@ LineMessages::LineMessages(std::string_view file)
     prefix_ += ':';
 }
 
+void LineMessages::make_room(std::size_t need)
+{
+    // What is gathered goes out first; the room grows only for a message
+    // longer than it, as one of a file whose name is thousands of bytes.
+    flush();
+    if (capacity_ >= need) return;
+    const std::size_t capacity = std::max(room_, need);
+    text_.reset(new char[capacity]);
+    capacity_ = capacity;
+}
+
+void LineMessages::reserve()
+{
+    if (capacity_ == 0) make_room(prefix_.size() + 22 + 512);
+}
+
 char* LineMessages::start(std::uint64_t line, std::size_t n)
 {
     const std::size_t need = prefix_.size() + 20 + 2 + n;
-    if (capacity_ - size_ < need) {
-        const std::size_t capacity = std::max(2 * capacity_, size_ + need + 4096);
-        std::unique_ptr<char[]> text(new char[capacity]);
-        if (size_ > 0) std::memcpy(text.get(), text_.get(), size_);
-        text_ = std::move(text);
-        capacity_ = capacity;
-    }
+    if (capacity_ - size_ < need) make_room(need);
     char* out = put(text_.get() + size_, prefix_);
     out = date_text::write_number(out, static_cast<std::int64_t>(line));
     return put(out, ": ");

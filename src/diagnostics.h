@@ -52,13 +52,23 @@ void append_description(std::string& out, const Problem& problem);
 
 // The messages of the lines of one file, "mdates: FILE:LINE: DESCRIPTION"
 // each, gathered to be written a few at once: a file of bad lines would
-// otherwise cost a write for each. The part of the file is made once.
+// otherwise cost a write for each. The part of the file is made once. The
+// room they gather in is had once, of `room` bytes (or as much as the
+// first message needs), and what is gathered is written when the next
+// message would not fit: so that adding needs no memory once the room is
+// had, as when threads hold the rest of it.
 class LineMessages {
 public:
-    explicit LineMessages(std::string_view file);
+    explicit LineMessages(std::string_view file, std::size_t room = kRoom);
+
+    // Gathered up to about this much by default: larger writes save little more.
+    static constexpr std::size_t kRoom = std::size_t{1} << 16;
 
     void add(std::uint64_t line, const Problem& problem);
     void add(std::uint64_t line, std::string_view description);
+
+    // The room had now, rather than at the first message.
+    void reserve();
 
     // Writes what is gathered, in one write.
     void flush();
@@ -67,6 +77,9 @@ public:
 private:
     // Room for n more bytes, and then the line's start, "mdates: FILE:LINE: ".
     char* start(std::uint64_t line, std::size_t n);
+    void make_room(std::size_t need);
+
+    std::size_t room_;
 
     std::string prefix_;  // "mdates: FILE:"
     std::unique_ptr<char[]> text_;

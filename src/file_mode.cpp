@@ -31,7 +31,7 @@ int run_here(LineReader& lines, const char* name, const operation::Settings& set
             return diagnostics::kFailed;
         }
         problems.first += block_answers::answer(chunk.begin(), chunk.end(), settings, out, problems);
-        problems.flush();  // the block's messages in one write
+        problems.flush();  // what is left of the block's messages
         if (out.error()) break;
     }
     return problems.any ? diagnostics::kFailed : diagnostics::kDone;

@@ -31,6 +31,10 @@ constexpr std::uint64_t kPerThread = std::uint64_t{4} << 20;
 // reader of the pipe once, not again and again.
 constexpr std::size_t kPipe = std::size_t{1} << 20;
 
+// The room the writer gathers messages in, had with the blocks: writing
+// them never waits for memory that the threads' blocks may hold.
+constexpr std::size_t kMessages = std::size_t{1} << 20;
+
 // A thread's stack: its kernel needs about 8 KiB, and glibc lays the
 // thread's own storage in it too, the avx2 kernel's window (74 KiB).
 constexpr std::size_t kStack = std::size_t{256} << 10;
@@ -54,9 +58,11 @@ class Blocks {
 public:
     Blocks(const BlockReader& reader, const char* name, const operation::Settings& settings, OutputBuffer& out,
            std::size_t slots)
-        : reader_(reader), settings_(settings), out_(out), messages_(name), name_(name), blocks_(reader.blocks())
+        : reader_(reader), settings_(settings), out_(out), messages_(name, kMessages), name_(name),
+          blocks_(reader.blocks())
     {
         for (std::size_t i = 0; i < slots; ++i) slots_.push_back(std::make_unique<Slot>());
+        messages_.reserve();
     }
 
     // Each thread's work, this one's too: the blocks it takes, in turn,
@@ -194,7 +200,7 @@ private:
             from = problem.end;
             status_ = diagnostics::kFailed;
         }
-        messages_.flush();  // the block's messages in one write
+        messages_.flush();  // what is left of the block's messages
         number_ += slot.lines;
         return true;
     }

@@ -744,6 +744,18 @@ TEST(Files, ThreadsGiveWhatOneThreadGives)
     EXPECT_TRUE(units_many.out == units_one.out) << "-u: the results differ";
     EXPECT_TRUE(units_many.err == units_one.err) << "-u: the messages differ";
     EXPECT_NE(units_one.out.find("\n0y 1m 4d\n"), std::string::npos);
+
+    // Bad lines alone, whose messages fill the room the writer gathers
+    // them in twice a block: written as it fills, in the lines' order.
+    std::string bad;
+    while (bad.size() < (std::size_t{9} << 20)) bad += "30.2.2011 1\n1.2.2011 x\n";
+    const TempFile bad_file(bad);
+    const Ran bad_one = run_program({"-j", "1", "-f", bad_file.path()});
+    const Ran bad_many = run_program({"-j", "4", "-f", bad_file.path()});
+    EXPECT_TRUE(bad_many.exited(1));
+    EXPECT_GT(bad_one.err.size(), std::size_t{50} << 20);
+    EXPECT_TRUE(bad_many.out == bad_one.out) << "bad lines: the results differ";
+    EXPECT_TRUE(bad_many.err == bad_one.err) << "bad lines: the messages differ";
 }
 
 // The threads read blocks of the file at their places in it: lines at
