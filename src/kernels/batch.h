@@ -304,12 +304,14 @@ MDATES_ALWAYS_INLINE Padding padding(const Fields& f) noexcept
     return p;
 }
 
-// The lanes of long_text in their long texts, out of line, the texts by
-// value: inlined, or writing into the caller's texts, it took registers
-// from the common lines (1.2 instructions a line more).
-MDATES_NOINLINE inline Texts lengthen(const Texts t, __m256i n, __m256i long_text) noexcept
+// The long texts of the lanes, made out of line: inlined, or writing into
+// the caller's texts, they took registers from the common lines (1.2
+// instructions a line more). The caller blends them in: passing its texts
+// in and out by value cost 9 instructions a line of such a batch, and a
+// sixth of the time of intervals of nine digits.
+MDATES_NOINLINE inline Texts long_texts(__m256i n) noexcept
 {
-    return blend(t, text_lanes::long_interval_texts(n), long_text);
+    return text_lanes::long_interval_texts(n);
 }
 
 // The intervals' texts, and the lanes whose second dates are on the
@@ -330,7 +332,7 @@ MDATES_ALWAYS_INLINE __m256i intervals(const Fields& f, __m256i first, const ope
         const __m256i long_text =
             _mm256_and_si256(intervals_read, _mm256_or_si256(_mm256_cmpgt_epi32(n, k32<99999999>()),
                                                              _mm256_cmpgt_epi32(k32<text_lanes::kMostNegativeText>(), n)));
-        if (!_mm256_testz_si256(long_text, long_text)) t = lengthen(t, n, long_text);
+        if (!_mm256_testz_si256(long_text, long_text)) [[unlikely]] t = blend(t, long_texts(n), long_text);
     }
     return on_calendar(f.other_day, f.other_month, f.other_year);
 }
