@@ -192,7 +192,7 @@ void LineMessages::make_room(std::size_t need)
 
 void LineMessages::reserve()
 {
-    if (capacity_ == 0) make_room(prefix_.size() + 22 + 512);
+    if (capacity_ == 0) make_room(room_);
 }
 
 char* LineMessages::start(std::uint64_t line, std::size_t n)

@@ -94,32 +94,24 @@ MDATES_NOINLINE inline Problem neither_date_nor_count(std::string_view text, boo
 MDATES_NOINLINE inline Problem off_calendar(std::string_view text, Tdmy t, bool by_day_of_year = false)
 {
     Problem problem{"not a date of the calendar", text, nullptr};
-    if (by_day_of_year) {
-        // "-2147483648 has 366 days"
-        static_assert(11 + 5 + 3 + 5 + 8 < diagnostics::MadeReason::kRoom);
-        char* p = date_text::write_number(diagnostics::MadeReason::room(), std::int64_t{t.y});
-        std::memcpy(p, " has ", 5);
-        p = date_text::write_number(p + 5, mdates::days_in_year(t.y));
-        std::memcpy(p, " days", 5);
-        problem.why = diagnostics::MadeReason::done(p + 5);
-        return problem;
-    }
-    if (!mdates::detail::month_in_calendar(t.m)) {
+    if (!by_day_of_year && !mdates::detail::month_in_calendar(t.m)) {
         problem.why = "a month is 1 to 12";
         return problem;
     }
-    // "September -2147483648 has 31 days", the month's name copied in its
-    // sixteen bytes, and the 8 bytes that writing a number may pass its
-    // end by fit the room.
-    static_assert(16 + 1 + 11 + 5 + 2 + 8 + 5 < diagnostics::MadeReason::kRoom);
+    // "September -2147483648 has 31 days", or "-2147483648 has 366 days":
+    // the month's name copied in its sixteen bytes, and the 8 bytes that
+    // writing a number may pass its end by, fit the room.
+    static_assert(16 + 1 + 11 + 5 + 3 + 8 + 5 < diagnostics::MadeReason::kRoom);
     char* p = diagnostics::MadeReason::room();
-    const date_text::detail::Name& month = date_text::detail::kMonthNames[t.m];
-    std::memcpy(p, month.text, sizeof month.text);
-    p += month.length;
-    *p++ = ' ';
+    if (!by_day_of_year) {
+        const date_text::detail::Name& month = date_text::detail::kMonthNames[t.m];
+        std::memcpy(p, month.text, sizeof month.text);
+        p += month.length;
+        *p++ = ' ';
+    }
     p = date_text::write_number(p, std::int64_t{t.y});
     std::memcpy(p, " has ", 5);
-    p = date_text::write_number(p + 5, mdates::last_day_of_month(t.y, t.m));
+    p = date_text::write_number(p + 5, by_day_of_year ? mdates::days_in_year(t.y) : mdates::last_day_of_month(t.y, t.m));
     std::memcpy(p, " days", 5);
     problem.why = diagnostics::MadeReason::done(p + 5);
     return problem;
